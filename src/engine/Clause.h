@@ -1,0 +1,102 @@
+// Clauses and the arena that stores them.
+//
+// A clause is three header words, its literals, and an optional trailing
+// word: the activity of a learnt clause, or the literal signature of an
+// input clause while the preprocessor runs. Clauses are named by 32-bit word
+// offsets into one arena, so watch entries are two words and the arena can
+// be compacted by relocating every reference.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Types.h"
+#include "engine/Vector.h"
+
+namespace cdcl {
+
+struct Clause {
+  // Header word 1.
+  uint32_t state : 2;  // 0 normal, 1 deleted, 2 temporary preprocessor mark
+  uint32_t isLearnt : 1;
+  uint32_t nonSelectorCount : 19;
+  uint32_t deletable : 1;
+  uint32_t extraWords : 2;  // 1 when the trailing word is present
+  uint32_t unusedBits1 : 7;
+  // Header word 2.
+  uint32_t size : 21;
+  uint32_t usedInAnalysis : 1;
+  uint32_t relocated : 1;
+  uint32_t spareFlag : 1;
+  uint32_t promoted : 1;
+  uint32_t singleWatched : 1;
+  uint32_t unusedBits2 : 6;
+  // Header word 3.
+  uint32_t lbd : 13;
+  uint32_t unusedBits3 : 19;
+
+  static constexpr uint32_t maxStoredLbd = 4096;
+
+  Literal* literals() { return reinterpret_cast<Literal*>(this + 1); }
+  const Literal* literals() const { return reinterpret_cast<const Literal*>(this + 1); }
+  Literal& operator[](int i) { return literals()[i]; }
+  Literal operator[](int i) const { return literals()[i]; }
+
+  bool hasTrailingWord() const { return extraWords == 1; }
+  float& activity() { return *reinterpret_cast<float*>(literals() + size); }
+  uint32_t& signature() { return *reinterpret_cast<uint32_t*>(literals() + size); }
+  uint32_t signature() const { return *reinterpret_cast<const uint32_t*>(literals() + size); }
+  // After relocation the first literal word holds the new reference.
+  ClauseRef& forwardReference() { return *reinterpret_cast<ClauseRef*>(literals()); }
+
+  void setLbd(uint32_t value) { lbd = value > maxStoredLbd - 1 ? maxStoredLbd : value; }
+  uint32_t words() const { return 3 + size + extraWords; }
+  // OR of 1 << (variable mod 32) over the literals.
+  uint32_t computeSignature() const;
+  // Drops literal i, keeping the order of the others; the trailing word
+  // moves down and a signature is recomputed.
+  void removeLiteralAt(int i);
+};
+static_assert(sizeof(Clause) == 12, "clause header must be three words");
+
+class ClauseArena {
+ public:
+  ClauseArena() = default;
+  ClauseArena(const ClauseArena& other);
+  ClauseArena& operator=(const ClauseArena&) = delete;
+  ~ClauseArena();
+
+  Clause& clause(ClauseRef ref) { return *reinterpret_cast<Clause*>(memory + ref); }
+  const Clause& clause(ClauseRef ref) const { return *reinterpret_cast<const Clause*>(memory + ref); }
+  Clause& operator[](ClauseRef ref) { return clause(ref); }
+  ClauseRef reference(const Clause& c) const {
+    return ClauseRef(reinterpret_cast<const uint32_t*>(&c) - memory);
+  }
+
+  ClauseRef allocate(const Literal* literals, int count, bool learnt);
+  ClauseRef allocate(const Vector<Literal>& literals, bool learnt) {
+    return allocate(literals.begin(), literals.size(), learnt);
+  }
+  void release(ClauseRef ref) { wasted += clause(ref).words(); }
+  // Moves the clause into target (once; later calls follow the forward
+  // reference) and updates ref.
+  void relocate(ClauseRef& ref, ClauseArena& target);
+
+  // Grows capacity from its current value by the arena rule until it holds
+  // at least `needed` words.
+  void reserveWords(uint32_t needed);
+  // Takes over the memory of other, which is left empty.
+  void moveFrom(ClauseArena& other);
+
+  uint32_t* memory = nullptr;
+  uint32_t size = 0;
+  uint32_t capacity = 0;
+  uint32_t wasted = 0;
+  bool withSignatures = false;
+};
+
+// Ascending literal codes; selection sort below 16 elements, else quicksort
+// around the middle element.
+void sortLiterals(Literal* literals, int count);
+inline void sortLiterals(Vector<Literal>& literals) { sortLiterals(literals.begin(), literals.size()); }
+
+}  // namespace cdcl

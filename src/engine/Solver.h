@@ -1,0 +1,270 @@
+// The conflict-driven clause-learning engine.
+//
+// cdcl::Clone <- cdcl::Solver <- cdcl::SimpSolver <- tessar::SatSolver <- ...
+//
+// The engine owns the clause arena, the three watch families, the trail and
+// every per-variable table. Front ends take part in the search through three
+// operations the search loop calls at fixed points (propagateExtra after
+// clause propagation, onBacktrack after every backjump, simplifyAtRoot at
+// level 0) and through three hooks of conflict analysis and final-conflict
+// extraction (explainLiteral, explainConflict, explainFinal). A front-end
+// propagator reports a conflict of its own constraints by returning
+// frontEndConflict and then answers explainConflict for it.
+//
+// The implementation is split by concern; member groups below name the file
+// that implements them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/BoundedQueue.h"
+#include "engine/Clause.h"
+#include "engine/DecisionHeap.h"
+#include "engine/Types.h"
+#include "engine/Vector.h"
+#include "engine/Watches.h"
+
+namespace cdcl {
+
+class Clone {
+ public:
+  virtual ~Clone() = default;
+  virtual Clone* clone() const = 0;
+};
+
+struct ReasonAndLevel {
+  ClauseRef reason;
+  int32_t level;
+};
+
+// Result of analyzeConflict besides the learnt clause itself.
+struct AnalysisResult {
+  int backjumpLevel;
+  uint32_t lbd;
+  int nonSelectorCount;
+};
+
+// The interrupt request: written by a signal handler, polled by the search.
+// Lock-free so that the store is async-signal-safe and the load is re-read.
+class InterruptFlag {
+ public:
+  InterruptFlag() = default;
+  InterruptFlag(const InterruptFlag& other) : flag(other.flag.load()) {}
+  void set() { flag.store(true, std::memory_order_relaxed); }
+  bool isSet() const { return flag.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> flag{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "interrupt flag must be lock-free");
+};
+
+class Solver : public Clone {
+ public:
+  Solver();
+  Solver(const Solver& other);
+  Solver& operator=(const Solver&) = delete;
+  ~Solver() override;
+  Clone* clone() const override;
+
+  // ---- Virtual operations and hooks ---------------------------------------
+  virtual Variable createVariable(bool polarity, bool decision);   // Assignment.cpp
+  virtual bool addClauseVector(Vector<Literal>& literals);         // Assignment.cpp
+  virtual void collectGarbage();                                   // ClauseDatabase.cpp
+  virtual void onLearntClauseUsed(Clause&, ClauseRef) {}
+  virtual bool isRootLevelInconsistent() { return false; }
+  virtual void onRootLevel() {}
+  virtual void onUnitLearnt(Literal) {}
+  virtual void onClauseLearnt(Clause&) {}
+  virtual bool shouldStopAtConflict() { return false; }
+  virtual bool keepReduceInterval() { return false; }
+  virtual TruthValue solveInternal(bool doSimplify, bool turnOff);  // Assumptions.cpp
+  virtual void reduceLearnts();                                     // ClauseDatabase.cpp
+  virtual void relocateReferences(ClauseArena& target);             // ClauseDatabase.cpp
+  // Analysis hooks (Analysis.cpp, Assumptions.cpp). A hook that returns
+  // true (false for explainFinal's default) has done the step itself.
+  virtual bool explainLiteral(Literal p, Vector<Literal>& learnt, Vector<Literal>& selectors,
+                              int& pathCount);
+  virtual bool explainFinal(Literal p, Vector<Literal>& finalConflict);
+  virtual bool explainConflict(Vector<Literal>& learnt, Vector<Literal>& selectors, int& pathCount);
+
+  // Front-end operations called by the search loop. SatSolver's overrides
+  // serve both these hooks and its AbstractSolver interface.
+  virtual ClauseRef propagateExtra() { return noClause; }
+  virtual void onBacktrack() {}
+  virtual bool simplifyAtRoot() { return simplifyRoot(); }
+
+  // ---- Assignment and trail (Assignment.cpp) --------------------------------
+  void markDecisionVariable(Variable v, bool flag);
+  int variableCount() const { return values.size(); }
+  int decisionLevel() const { return trailLimits.size(); }
+  TruthValue valueOf(Variable v) const { return values[v]; }
+  TruthValue valueOfLiteral(Literal l) const { return TruthValue(values[variableOf(l)] ^ (l & 1)); }
+  bool isTrue(Literal l) const { return valueOfLiteral(l) == valueTrue; }
+  bool isFalse(Literal l) const { return valueOfLiteral(l) == valueFalse; }
+  bool isUnassigned(Literal l) const { return isUndefined(values[variableOf(l)]); }
+  int levelOf(Variable v) const { return reasonAndLevel[v].level; }
+  ClauseRef reasonOf(Variable v) const { return reasonAndLevel[v].reason; }
+  void enqueue(Literal l, ClauseRef reason = noClause) {
+    Variable v = variableOf(l);
+    values[v] = TruthValue(l & 1);
+    reasonAndLevel[v] = ReasonAndLevel{reason, decisionLevel()};
+    trail.push(l);
+  }
+  void openDecisionLevel();
+  void backtrackTo(int level);
+  void setIncrementalMode() { incrementalMode = 1; }
+  bool isSelector(Variable v) const { return incrementalMode && v > selectorThreshold; }
+  double randomDraw();
+  int randomIndex(int n) { return int(randomDraw() * n); }
+
+  // ---- Clause attachment (Watches.cpp) ------------------------------------
+  void watchClause(ClauseRef ref);
+  void unwatchClause(ClauseRef ref, bool strict);
+  void watchClauseSingle(ClauseRef ref);
+  void unwatchClauseSingle(ClauseRef ref, bool strict);
+
+  // ---- Propagation (Propagation.cpp) --------------------------------------
+  ClauseRef propagate();
+
+  // ---- Conflict analysis (Analysis.cpp) -----------------------------------
+  AnalysisResult analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  uint32_t computeLbd(const Literal* literals, int count);
+  void bumpVariable(Variable v);
+  void bumpClause(Clause& c);
+  bool isRedundant(Literal p, uint32_t levelSignature);
+  void minimizeWithBinaryClauses(Vector<Literal>& learnt);
+  // The per-literal step of analysis for one literal of a reason: used by
+  // the front ends' explanations too.
+  void analyzeReasonLiteral(Literal q, Vector<Literal>& learnt, Vector<Literal>& selectors, int& pathCount);
+
+  // ---- Search (Search.cpp) ------------------------------------------------
+  TruthValue frontEndSearch();
+  Literal chooseDecisionLiteral();
+  double estimateProgress();
+
+  // ---- Clause database (ClauseDatabase.cpp) -------------------------------
+  bool simplifyRoot();
+  void dropSatisfiedClauses(Vector<ClauseRef>& list);
+  void deleteClause(ClauseRef ref, bool singleWatched);
+  bool isLocked(const Clause& c) const;
+  void compactIfWasteful();
+  void rebuildDecisionHeap();
+
+  // ---- Assumptions, final conflict, budgets (Assumptions.cpp) -------------
+  void extractFinalConflict(Literal p, Vector<Literal>& out);
+  void setConflictBudget(int64_t n) { conflictBudget = int64_t(conflicts) + n; }
+  void setPropagationBudget(int64_t n) { propagationBudget = int64_t(propagations) + n; }
+  void clearBudgets() {
+    conflictBudget = -1;
+    propagationBudget = -1;
+  }
+  bool budgetReached() const {
+    return (conflictBudget >= 0 && int64_t(conflicts) >= conflictBudget) ||
+           (propagationBudget >= 0 && int64_t(propagations) >= propagationBudget);
+  }
+  void requestInterrupt() { interruptRequested.set(); }
+
+  // ---- Parameters copied from the options at construction -----------------
+  int ccminMode;
+  int phaseSaving;
+  int minLBDFrozenClause;
+  int minSizeMinimizingClause;
+  int minLBDMinimizingClause;
+  double restartFactor;
+  double blockFactor;
+  int firstReduceDB;
+  int incReduceDB;
+  int specialIncReduceDB;
+  double variableDecay;
+  double maxVariableDecay;
+  double clauseDecay;
+  double randomFrequency;
+  double randomSeed;
+  bool randomInitialActivity;
+  double garbageFraction;
+
+  // ---- Clause storage -----------------------------------------------------
+  ClauseArena arena;
+  WatchFamily longWatches;    // clauses of three or more literals
+  WatchFamily binaryWatches;  // two-literal clauses
+  WatchFamily singleWatches;  // single-watched clauses (incremental mode)
+  Vector<ClauseRef> clauses;               // input clauses
+  Vector<ClauseRef> learntClauses;
+  Vector<ClauseRef> singleWatchedClauses;  // empty in this program
+
+  // ---- Per-variable tables ------------------------------------------------
+  Vector<TruthValue> values;
+  Vector<ReasonAndLevel> reasonAndLevel;
+  Vector<uint8_t> savedPhase;  // the sign of the last value (1 = negative)
+  Vector<uint8_t> isDecisionVariable;
+  Vector<double> variableActivity;
+  Vector<uint8_t> analysisMark;
+  Vector<uint32_t> levelStamp;  // by decision level; by variable in binary minimisation
+  DecisionHeap decisionHeap;
+
+  // ---- Trail --------------------------------------------------------------
+  Vector<Literal> trail;
+  Vector<int32_t> trailLimits;
+  int32_t propagationHead = 0;
+  bool consistent = true;
+
+  // ---- Search state -------------------------------------------------------
+  BoundedQueue lbdQueue;
+  BoundedQueue trailQueue;
+  float lbdSum = 0;
+  uint64_t restartConflictCount = 0;
+  int32_t reduceInterval;
+  uint64_t reduceRound = 1;
+  bool randomPolarity = false;
+  double variableIncrement = 1.0;
+  double clauseIncrement = 1.0;
+  uint32_t currentStamp = 0;
+  double progressEstimate = 0;
+
+  // ---- Analysis scratch ---------------------------------------------------
+  Vector<Literal> lastLevelLiterals;
+  Vector<Literal> redundancyStack;
+  Vector<Literal> toClear;
+
+  // ---- Clause database state ----------------------------------------------
+  bool removeSatisfiedInputs = true;
+  int32_t lastSimplifyTrailSize = -1;
+  int64_t rootSimplifyBudget = 0;
+
+  // ---- Incremental solving ------------------------------------------------
+  int32_t incrementalMode = 0;
+  int32_t selectorThreshold = INT32_MAX;
+  Vector<Literal> assumptions;
+  Vector<Literal> finalConflict;
+  Vector<TruthValue> model;
+  Vector<Literal> scratchClause;  // readers pass clauses in through this
+  int64_t conflictBudget = -1;
+  int64_t propagationBudget = -1;
+  InterruptFlag interruptRequested;
+
+  // ---- Counters -----------------------------------------------------------
+  uint64_t decisionVariableCount = 0;
+  uint64_t propagations = 0;
+  uint64_t inputLiteralCount = 0;
+  uint64_t learntLiteralCount = 0;
+  uint64_t restarts = 0;
+  uint64_t conflicts = 0;
+  uint64_t decisions = 0;
+  uint64_t randomDecisions = 0;
+  uint64_t blockedRestarts = 0;
+  uint64_t distinctBlockedRestarts = 0;
+  uint64_t lastBlockedRestart = 0;
+  uint64_t unitLearnts = 0;
+  uint64_t lbd2Learnts = 0;
+  uint64_t binaryLearnts = 0;
+  uint64_t inputClausesUsed = 0;
+  uint64_t literalsBeforeMinimisation = 0;
+  uint64_t literalsAfterMinimisation = 0;
+  uint64_t binaryMinimisations = 0;
+  uint64_t reductions = 0;
+  uint64_t removedLearnts = 0;
+  uint64_t solveCalls = 0;
+};
+
+}  // namespace cdcl

@@ -1,0 +1,55 @@
+// Watch lists with lazy cleaning.
+//
+// The list of literal p holds the clauses to visit when p becomes true, that
+// is, the clauses that watch the negation of p. Detaching a clause never
+// walks a list: the clause is marked deleted (state 1) and the lists are
+// marked dirty, and purgeDirty removes every deleted watcher in bulk.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Clause.h"
+#include "engine/Types.h"
+#include "engine/Vector.h"
+
+namespace cdcl {
+
+struct WatchEntry {
+  ClauseRef ref;
+  // A literal of the clause other than the watched one: when it is true the
+  // clause is satisfied and propagation skips it without reading the clause.
+  Literal guard;
+};
+
+using WatchList = Vector<WatchEntry>;
+
+class WatchFamily {
+ public:
+  WatchList& watchList(Literal l) { return lists[l]; }
+  const WatchList& watchList(Literal l) const { return lists[l]; }
+  WatchList& operator[](Literal l) { return lists[l]; }
+
+  void markDirty(Literal l) {
+    if (!dirty[l]) {
+      dirty[l] = 1;
+      dirtyLiterals.push(l);
+    }
+  }
+  // Removes the watchers of deleted clauses from every dirty list, keeping
+  // the order of the others.
+  void purgeDirty(const ClauseArena& arena);
+  // Removes the watcher of ref from the list of l now (order kept).
+  void removeStrict(Literal l, ClauseRef ref);
+  void extendTo(int literalCount) {
+    lists.growTo(literalCount);
+    dirty.growTo(literalCount, 0);
+  }
+  int literalCount() const { return lists.size(); }
+
+ private:
+  Vector<WatchList> lists;
+  Vector<uint8_t> dirty;
+  Vector<Literal> dirtyLiterals;
+};
+
+}  // namespace cdcl

@@ -1,0 +1,103 @@
+#include "entry/RunSequence.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
+#include <fpu_control.h>
+#endif
+
+#include "frontend/AbstractSolver.h"
+#include "frontend/SatSolver.h"
+#include "options/OptionTable.h"
+
+namespace tessar {
+
+namespace {
+
+std::atomic<AbstractSolver*> currentSolver{nullptr};
+
+// Runs in signal context: interrupt() implementations only set a lock-free
+// flag, or write with write(2) and end with _exit.
+void onTerminationSignal(int) {
+  AbstractSolver* solver = currentSolver.load();
+  if (solver != nullptr) solver->interrupt();
+}
+
+// Round x87 arithmetic to double precision so that activities and averages
+// come out the same on every platform.
+void setDoublePrecision() {
+#if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
+  fpu_control_t controlWord;
+  _FPU_GETCW(controlWord);
+  controlWord = (controlWord & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+  _FPU_SETCW(controlWord);
+#endif
+}
+
+AbstractSolver* createFrontEnd(const char* mode) {
+  if (std::strcmp(mode, "sat") == 0) return new SatSolver();
+  std::fprintf(stderr, "ERROR! Mode \"%s\" is not available in this build.\n", mode);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+void runSolver(int argc, char** argv, bool interpretFlags) {
+  std::signal(SIGINT, onTerminationSignal);
+  std::signal(SIGTERM, onTerminationSignal);
+  cdcl::setUsageText(
+      "Solve ASP or SAT problems read from STDIN or provided as command-line argument.\n\n"
+      "usage: %s [flags] [input-file]\n");
+  setDoublePrecision();
+
+  static cdcl::IntOption cpuLimit("MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX,
+                                  {0, INT32_MAX});
+  static cdcl::IntOption memoryLimit("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX,
+                                     {0, INT32_MAX});
+
+  // The configured job: weighted partial MaxSAT with one-pmres.
+  cdcl::options::mode.selectByName("maxsat");
+  cdcl::options::maxsatStrategy.selectByName("one-pmres");
+  cdcl::options::maxsatTag.current = 8;
+  if (interpretFlags) cdcl::parseCommandLine(argc, argv, true);
+
+  AbstractSolver* solver = createFrontEnd(cdcl::options::mode.selectedName());
+  currentSolver.store(solver);
+
+  gzFile input = nullptr;
+  if (argc == 1) {
+    input = gzdopen(0, "rb");
+  } else if (argc == 2) {
+    input = gzopen(argv[1], "rb");
+    if (input == nullptr) {
+      std::fprintf(stderr, "ERROR! Could not open file: %s\n", argv[1]);
+      std::fflush(stderr);
+      solver->exit(3);
+    }
+  } else {
+    std::fprintf(stderr, "Extra argument: %s\n", argv[2]);
+    std::fflush(stderr);
+    solver->exit(-1);
+  }
+
+  solver->parse(input);
+  if (input != nullptr) gzclose(input);
+
+  solver->eliminate(true);
+  if (!solver->isConsistent()) {
+    std::fputs("UNSATISFIABLE\n", stdout);
+    std::fflush(stdout);
+    solver->exit(20);
+  }
+  TruthValue result = solver->solve(cdcl::options::n.current);
+  solver->exit(result == cdcl::valueTrue ? 10 : result == cdcl::valueFalse ? 20 : 0);
+}
+
+}  // namespace tessar

@@ -1,0 +1,51 @@
+// SAT mode: the preprocessing engine as a front end. Reads DIMACS CNF,
+// solves, prints the status line and models, and enumerates further models
+// by blocking the decisions of each one. The base of every other front end.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+
+#include "frontend/AbstractSolver.h"
+#include "simp/SimpSolver.h"
+
+namespace tessar {
+
+class SatSolver : public AbstractSolver, public cdcl::SimpSolver {
+ public:
+  SatSolver();
+  ~SatSolver() override;
+
+  // ---- AbstractSolver (SatSolver.cpp, DimacsReader.cpp, SatSolving.cpp) ---
+  void interrupt() override;
+  [[noreturn]] void exit(int status) override;
+  void parse(gzFile input) override;
+  bool simplifyAtRoot() override;
+  bool eliminate(bool turnOff) override;
+  bool isConsistent() override;
+  TruthValue solveOnce() override;
+  TruthValue solve(int wanted) override;
+  void addVariable() override;
+  ClauseRef propagateExtra() override;
+  void onBacktrack() override;
+
+  // ---- Solving (SatSolving.cpp) -------------------------------------------
+  // The run loop from the current trail; result in solveStatus.
+  void resumeSolve();
+  void storeModel();
+  void blockCurrentModel();
+
+  // ---- Output (Output.cpp) ------------------------------------------------
+  void printStatusLine();
+  void printModelLine();
+  void printModelNumber(int number);
+
+  int32_t inputVariableCount = 0;
+  TruthValue solveStatus = cdcl::valueUndefined;
+
+ protected:
+  void runLoop();
+};
+
+}  // namespace tessar

@@ -1,0 +1,86 @@
+// Weighted partial MaxSAT (mode maxsat, the configured job). Every soft
+// clause becomes one soft literal with a 64-bit weight; the stratified
+// core-guided driver solves under the open soft literals as assumptions,
+// takes each final conflict as a core, raises the lower bound, shrinks the
+// core and hands it to the configured core-processing strategy, which
+// relaxes it with cardinality constraints or clauses and new soft literals.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+
+#include "pb/PseudoBooleanSolver.h"
+
+namespace tessar {
+
+class MaxSatSolver : public PseudoBooleanSolver {
+ public:
+  MaxSatSolver();
+  ~MaxSatSolver() override;
+
+  // ---- Front-end operations -----------------------------------------------
+  void interrupt() override;          // MaxSatDriver.cpp
+  void parse(gzFile input) override;  // WcnfReader.cpp
+  TruthValue solveOnce() override;    // MaxSatDriver.cpp
+  TruthValue solve(int wanted) override;
+  void addVariable() override;  // keeps `weights` one entry per variable
+
+  // ---- Reading (WcnfReader.cpp) -------------------------------------------
+  void addSoftClause(Vector<Literal>& clause, int64_t weight);
+  void addToLowerBound(int64_t amount);
+
+  // ---- Driver (MaxSatDriver.cpp, CoreShrinking.cpp) -----------------------
+  void updateUpperBound();
+  void hardenSoftLiterals();
+  int64_t nextWeightBelow(int64_t limit);
+  void optimize();
+  void trimCore();
+  void minimizeCore(int64_t weight);
+  void processClauseCores();
+  // Backtrack to level 0 followed by the front-end hook.
+  void backtrackToRoot();
+
+  // ---- Steps shared by the strategies (CoreRelaxation.cpp) ----------------
+  // Lowers the weight of the soft literal whose negation is coreLiteral.
+  void lowerCoreWeight(Literal coreLiteral, int64_t w) { weights[cdcl::variableOf(coreLiteral)] -= w; }
+  // A fresh variable with the given weights entry, frozen when asked.
+  Variable createWeightedVariable(int64_t weight, bool frozen);
+  void addSoftLiteral(Literal l) { softLiterals.push(l); }
+  bool addClause(Literal a, Literal b);
+  bool addClause(Literal a, Literal b, Literal c);
+
+  // ---- Core-processing strategies -----------------------------------------
+  // Each consumes the final conflict (a core of two or more negated soft
+  // literals of weight at least w) after lowerBound was raised by w.
+  void coreOnePmres(int64_t w);  // OnePmres.cpp
+  void coreKdyn(int64_t w);
+  void coreOnePmres2(int64_t w);
+  void coreOne(int64_t w);  // OneFamily.cpp
+  void coreOne2(int64_t w);
+  void coreOneNeg(int64_t w);
+  void coreOneWc(int64_t w);
+  void coreOneNegWc(int64_t w);
+  void corePmres(int64_t w);  // PmresFamily.cpp
+  void corePmresReverse(int64_t w);
+  void corePmresLog(int64_t w);
+  void corePmresSplitConj(int64_t w);
+
+  using CoreStrategy = void (MaxSatSolver::*)(int64_t);
+
+  Vector<Literal> softLiterals;
+  Vector<int64_t> weights;  // by variable
+  int64_t lowerBound = 0;
+  int64_t upperBound = INT64_MAX;
+  CoreStrategy coreStrategy = nullptr;
+  int32_t disjointCorePolicy = 1;
+  int32_t variableLimit = INT32_MAX;
+  uint64_t iterationStartConflicts = 0;
+  uint64_t iterationStartPropagations = 0;
+  double iterationStartTime = 0;
+  int32_t declaredClauseCount = 0;
+  int32_t chunkParameter;  // maxsat-tag
+  bool printOptimalModel;  // maxsat-print-model
+};
+
+}  // namespace tessar

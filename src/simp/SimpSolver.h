@@ -1,0 +1,79 @@
+// The engine extended with a preprocessor: backward subsumption,
+// strengthening (self-subsuming resolution), optional asymmetric branching
+// and bounded variable elimination, run once at level 0 before search.
+// Eliminated variables are completed in every stored model from the
+// elimination stack. Front ends freeze the variables whose values they need.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Solver.h"
+#include "simp/ClauseQueue.h"
+#include "simp/EliminationQueue.h"
+#include "simp/OccurrenceLists.h"
+
+namespace cdcl {
+
+class SimpSolver : public Solver {
+ public:
+  SimpSolver();
+  SimpSolver(const SimpSolver& other);
+  ~SimpSolver() override;
+  Clone* clone() const override;
+
+  Variable createVariable(bool polarity, bool decision) override;
+  bool addClauseVector(Vector<Literal>& literals) override;
+  void collectGarbage() override;
+  void relocateReferences(ClauseArena& target) override;
+  TruthValue solveInternal(bool doSimplify, bool turnOff) override;
+
+  // ---- Subsumption and strengthening (Subsumption.cpp) --------------------
+  void dropClause(ClauseRef ref);
+  bool shortenClause(ClauseRef ref, Literal l);
+  bool subsumeBackward();
+  void queueTouchedClauses();
+  bool asymmetricBranchingOn(Variable v);
+  bool isImpliedByPropagation(const Vector<Literal>& literals);
+  void requeueForElimination(Variable v);
+  void purgeRemovedClauses();
+
+  // ---- Elimination and model completion (Elimination.cpp) -----------------
+  bool runPreprocessing(bool turnOff);
+  bool tryEliminate(Variable v);
+  bool resolventLength(ClauseRef p, ClauseRef n, Variable v, int& length);
+  bool resolveOn(ClauseRef p, ClauseRef n, Variable v, Vector<Literal>& out);
+  void pushEliminatedClause(Variable v, const Clause& c);
+  void pushDefaultLiteral(Literal l);
+  void completeModel();
+  void freezeVariable(Variable v, bool flag);
+  bool isFrozen(Variable v) const { return frozenFlags[v] != 0; }
+  bool isEliminated(Variable v) const { return eliminatedFlags[v] != 0; }
+
+  int32_t growthAllowance;
+  int32_t resolventSizeLimit;
+  int32_t subsumptionSizeLimit;
+  double simplifyGarbageFraction;
+  bool useAsymmetricBranching;
+  bool useImpliedCheck;
+  bool useElimination;
+  bool preprocessingActive = true;
+
+  // Records of eliminated variables, read backwards: stored clauses (the
+  // eliminated variable's literal first, then the length) and default
+  // literals (the literal, then 1).
+  Vector<uint32_t> eliminationStack;
+  Vector<uint8_t> touched;
+  OccurrenceLists occurrences;
+  Vector<int32_t> literalOccurrenceCount;
+  EliminationQueue eliminationQueue;
+  ClauseQueue subsumptionQueue;
+  Vector<uint8_t> frozenFlags;
+  Vector<uint8_t> eliminatedFlags;
+  int32_t rootTrailScanned = 0;
+  int32_t touchedCount = 0;
+  // A one-literal input clause whose literal is overwritten to carry a
+  // root-level trail literal through backward subsumption.
+  ClauseRef rootUnitProbe = noClause;
+};
+
+}  // namespace cdcl
