@@ -1,0 +1,82 @@
+// The options of every subsystem, in registry order: process entry, MaxSAT,
+// preprocessor, engine. Keeping them in one translation unit fixes their
+// construction order, which is the order of the help listing's ties.
+#include "options/OptionTable.h"
+
+#include <cmath>
+#include <limits>
+
+namespace cdcl::options {
+
+namespace {
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr IntBounds nonNegative{0, INT32_MAX};
+}  // namespace
+
+EnumOption mode("MAIN", "mode", "How to interpret input.\n", "asp|sat|maxsat|pbs", 0);
+IntOption n("MAIN", "n", "Number of desired solutions. Non-positive integers are interpreted as unbounded.\n", 1,
+            nonNegative);
+
+EnumOption maxsatStrategy("MAXSAT", "maxsat-strat", "Set optimization strategy.",
+                          "one|one-2|one-neg|one-wc|one-neg-wc|one-pmres|one-pmres-2|pmres|pmres-reverse|"
+                          "pmres-log|pmres-split-conj|kdyn",
+                          0);
+EnumOption maxsatDisjointCores("MAXSAT", "maxsat-disjcores", "Set disjunct unsatisfiable cores policy.",
+                               "no|pre|all", 1);
+BoolOption maxsatPrintModel("MAXSAT", "maxsat-print-model", "Print optimal model if found.", true);
+IntOption maxsatTag("MAXSAT", "maxsat-tag", "Parameter for maxsat-strat.", 16, {2, INT32_MAX});
+
+BoolOption asymm("SIMP", "asymm", "Shrink clauses by asymmetric branching.", false);
+BoolOption rcheck("SIMP", "rcheck", "Check if a clause is already implied. (costly)", false);
+BoolOption elim("SIMP", "elim", "Perform variable elimination.", true);
+IntOption grow("SIMP", "grow", "Allow a variable elimination step to grow by a number of clauses.", 0);
+IntOption clauseLimit("SIMP", "cl-lim",
+                      "Variables are not eliminated if it produces a resolvent with a length above this limit. "
+                      "-1 means no limit",
+                      20, {-1, INT32_MAX});
+IntOption subsumptionLimit("SIMP", "sub-lim",
+                           "Do not check if subsumption against a clause larger than this. -1 means no limit.", 1000,
+                           {-1, INT32_MAX});
+DoubleOption simpGarbageFraction(
+    "SIMP", "simp-gc-frac",
+    "The fraction of wasted memory allowed before a garbage collection is triggered during simplification.", 0.5,
+    {0, infinity, false, false});
+
+DoubleOption restartFactor("CORE -- RESTART", "K", "The constant used to force restart", 0.8, {0, 1, false, false});
+DoubleOption blockFactor("CORE -- RESTART", "R", "The constant used to block restart", 1.4, {1, 5, false, false});
+IntOption lbdQueueSize("CORE -- RESTART", "szLBDQueue", "The size of moving average for LBD (restarts)", 50,
+                       {10, INT32_MAX});
+IntOption trailQueueSize("CORE -- RESTART", "szTrailQueue", "The size of moving average for trail (block restarts)",
+                         5000, {10, INT32_MAX});
+IntOption firstReduceDB("CORE -- REDUCE", "firstReduceDB", "The number of conflicts before the first reduce DB", 2000,
+                        nonNegative);
+IntOption incReduceDB("CORE -- REDUCE", "incReduceDB", "Increment for reduce DB", 300, nonNegative);
+IntOption specialIncReduceDB("CORE -- REDUCE", "specialIncReduceDB", "Special increment for reduce DB", 1000,
+                             nonNegative);
+IntOption minLBDFrozenClause("CORE -- REDUCE", "minLBDFrozenClause",
+                             "Protect clauses if their LBD decrease and is lower than (for one turn)", 30,
+                             nonNegative);
+IntOption minSizeMinimizingClause("CORE -- MINIMIZE", "minSizeMinimizingClause",
+                                  "The min size required to minimize clause", 30, {3, INT32_MAX});
+IntOption minLBDMinimizingClause("CORE -- MINIMIZE", "minLBDMinimizingClause",
+                                 "The min LBD required to minimize clause", 6, {3, INT32_MAX});
+DoubleOption variableDecay("CORE", "var-decay", "The variable activity decay factor (starting point)", 0.8,
+                           {0, 1, false, false});
+DoubleOption maxVariableDecay("CORE", "max-var-decay", "The variable activity decay factor", 0.95,
+                              {0, 1, false, false});
+DoubleOption clauseDecay("CORE", "cla-decay", "The clause activity decay factor", 0.999, {0, 1, false, false});
+DoubleOption randomFrequency("CORE", "rnd-freq",
+                             "The frequency with which the decision heuristic tries to choose a random variable", 0,
+                             {0, 1, true, true});
+DoubleOption randomSeed("CORE", "rnd-seed", "Used by the random variable selection", 91648253,
+                        {0, infinity, false, false});
+IntOption ccminMode("CORE", "ccmin-mode", "Controls conflict clause minimization (0=none, 1=basic, 2=deep)", 2,
+                    {0, 2});
+IntOption phaseSaving("CORE", "phase-saving", "Controls the level of phase saving (0=none, 1=limited, 2=full)", 2,
+                      {0, 2});
+BoolOption randomInitialActivity("CORE", "rnd-init", "Randomize the initial activity", false);
+DoubleOption garbageFraction("CORE", "gc-frac",
+                             "The fraction of wasted memory allowed before a garbage collection is triggered", 0.2,
+                             {0, infinity, false, false});
+
+}  // namespace cdcl::options
