@@ -1,0 +1,68 @@
+// The one family: a core of n soft literals is relaxed by a single
+// constraint over all of them and n - 1 output variables, at least n - 1 of
+// the literals true, so every false soft literal beyond the first falsifies
+// one output. The outputs are ordered by binary clauses so that the false
+// ones form a prefix. Members differ in the constraint kind (at-least,
+// exactly, or the same at-least as a weighted record) and in which polarity
+// of the outputs is soft.
+#include "maxsat/MaxSatSolver.h"
+
+namespace tessar {
+
+namespace {
+
+enum class OneConstraint { atLeast, exactly, weighted };
+
+}  // namespace
+
+// Shared body of the one family. `negativeOutputs` makes the outputs soft
+// through their negative literals.
+static void relaxWithOneConstraint(MaxSatSolver& solver, int64_t w, bool negativeOutputs, OneConstraint kind) {
+  Vector<Literal>& core = solver.finalConflict;
+  Vector<Literal> literals;
+  // The soft literals, in reverse core order.
+  while (!core.empty()) {
+    Literal x = core.last();
+    solver.lowerCoreWeight(x, w);
+    literals.push(cdcl::negate(x));
+    core.pop();
+  }
+  int bound = literals.size() - 1;
+  for (int i = 0; i < bound; i++) {
+    Variable y = solver.createWeightedVariable(w, true);
+    Literal soft = cdcl::makeLiteral(y, negativeOutputs);
+    // Order the outputs: the previous output's soft literal implies this one's.
+    if (i >= 1) solver.addClause(cdcl::negate(solver.softLiterals.last()), soft);
+    solver.addSoftLiteral(soft);
+    literals.push(cdcl::negate(soft));
+  }
+  switch (kind) {
+    case OneConstraint::atLeast:
+    case OneConstraint::exactly: {
+      CardinalityConstraint constraint;
+      literals.moveTo(constraint.literals);
+      constraint.bound = bound;
+      if (kind == OneConstraint::atLeast)
+        solver.addAtLeast(constraint);
+      else
+        solver.addExactly(constraint);
+      break;
+    }
+    case OneConstraint::weighted: {
+      WeightedConstraint constraint;
+      constraint.coefficients.growTo(literals.size(), 1);
+      literals.moveTo(constraint.literals);
+      constraint.bound = bound;
+      solver.addWeighted(constraint);
+      break;
+    }
+  }
+}
+
+void MaxSatSolver::coreOne(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::atLeast); }
+void MaxSatSolver::coreOne2(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::exactly); }
+void MaxSatSolver::coreOneNeg(int64_t w) { relaxWithOneConstraint(*this, w, true, OneConstraint::atLeast); }
+void MaxSatSolver::coreOneWc(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::weighted); }
+void MaxSatSolver::coreOneNegWc(int64_t w) { relaxWithOneConstraint(*this, w, true, OneConstraint::weighted); }
+
+}  // namespace tessar
