@@ -43,6 +43,7 @@ struct Clause {
 
   bool hasTrailingWord() const { return extraWords == 1; }
   float& activity() { return *reinterpret_cast<float*>(literals() + size); }
+  float activity() const { return *reinterpret_cast<const float*>(literals() + size); }
   uint32_t& signature() { return *reinterpret_cast<uint32_t*>(literals() + size); }
   uint32_t signature() const { return *reinterpret_cast<const uint32_t*>(literals() + size); }
   // After relocation the first literal word holds the new reference.
@@ -68,6 +69,7 @@ class ClauseArena {
   Clause& clause(ClauseRef ref) { return *reinterpret_cast<Clause*>(memory + ref); }
   const Clause& clause(ClauseRef ref) const { return *reinterpret_cast<const Clause*>(memory + ref); }
   Clause& operator[](ClauseRef ref) { return clause(ref); }
+  const Clause& operator[](ClauseRef ref) const { return clause(ref); }
   ClauseRef reference(const Clause& c) const {
     return ClauseRef(reinterpret_cast<const uint32_t*>(&c) - memory);
   }

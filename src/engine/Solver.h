@@ -116,7 +116,10 @@ class Solver : public Clone {
   void setIncrementalMode() { incrementalMode = 1; }
   bool isSelector(Variable v) const { return incrementalMode && v > selectorThreshold; }
   double randomDraw();
-  int randomIndex(int n) { return int(randomDraw() * n); }
+  int randomIndex(int n) {
+    int i = int(randomDraw() * n);
+    return i < n ? i : n - 1;  // a draw rounded up to 1.0 must not index past the end
+  }
 
   // ---- Clause attachment (Watches.cpp) ------------------------------------
   void watchClause(ClauseRef ref);

@@ -36,8 +36,11 @@ class WatchFamily {
     }
   }
   // Removes the watchers of deleted clauses from every dirty list, keeping
-  // the order of the others.
-  void purgeDirty(const ClauseArena& arena);
+  // the order of the others. Called before every propagation, so the common
+  // case (nothing dirty) is an inline test.
+  void purgeDirty(const ClauseArena& arena) {
+    if (!dirtyLiterals.empty()) purgeDirtyLists(arena);
+  }
   // Removes the watcher of ref from the list of l now (order kept).
   void removeStrict(Literal l, ClauseRef ref);
   void extendTo(int literalCount) {
@@ -47,6 +50,8 @@ class WatchFamily {
   int literalCount() const { return lists.size(); }
 
  private:
+  void purgeDirtyLists(const ClauseArena& arena);
+
   Vector<WatchList> lists;
   Vector<uint8_t> dirty;
   Vector<Literal> dirtyLiterals;

@@ -14,7 +14,9 @@
 
 #include "frontend/AbstractSolver.h"
 #include "frontend/SatSolver.h"
+#include "maxsat/MaxSatSolver.h"
 #include "options/OptionTable.h"
+#include "pb/PseudoBooleanSolver.h"
 
 namespace tessar {
 
@@ -42,6 +44,8 @@ void setDoublePrecision() {
 
 AbstractSolver* createFrontEnd(const char* mode) {
   if (std::strcmp(mode, "sat") == 0) return new SatSolver();
+  if (std::strcmp(mode, "pbs") == 0) return new PseudoBooleanSolver();
+  if (std::strcmp(mode, "maxsat") == 0) return new MaxSatSolver();
   std::fprintf(stderr, "ERROR! Mode \"%s\" is not available in this build.\n", mode);
   std::fflush(stderr);
   std::_Exit(1);

@@ -1,5 +1,9 @@
 // Buffered reader over a gzip stream (plain input reads unchanged), shared
 // by every input format. Refills in blocks of 1 MiB.
+//
+// A stream that reports a read error (corrupt or truncated compressed data,
+// a directory given as input) is an input error with status 3, not the end
+// of the input.
 #pragma once
 
 #include <zlib.h>
@@ -12,6 +16,7 @@ class InputBuffer {
  public:
   static constexpr int blockSize = 1048576;
 
+  // A null stream reads as an empty input.
   explicit InputBuffer(gzFile stream);
   ~InputBuffer();
   InputBuffer(const InputBuffer&) = delete;
@@ -34,12 +39,39 @@ class InputBuffer {
   // Skips whitespace, reads an optionally signed decimal integer. A missing
   // digit is "PARSE ERROR! Unexpected char: %c", a value outside 32 bits
   // names the number; both end the process with status 3.
-  int32_t readInteger();
+  int32_t readInteger() {
+    skipWhitespace();
+    // Fast path, the hot loop of every reader: sign, at most ten digits and
+    // the byte after them all lie inside the buffer, so no refill and no
+    // end test is needed. Anything unusual takes the general path.
+    if (filled - position >= 12) {
+      const unsigned char* p = buffer + position;
+      bool negative = *p == '-';
+      if (negative || *p == '+') p++;
+      unsigned digit = unsigned(*p) - '0';
+      if (digit <= 9) {
+        uint64_t value = 0;
+        for (int k = 0; k < 10 && digit <= 9; k++) {
+          value = value * 10 + digit;
+          digit = unsigned(*++p) - '0';
+        }
+        if (digit > 9 && value <= uint64_t(INT32_MAX) + (negative ? 1 : 0)) {
+          position = int32_t(p - buffer);
+          return negative ? int32_t(-int64_t(value)) : int32_t(value);
+        }
+      }
+    }
+    return int32_t(readSigned(uint64_t(INT32_MAX), 32));
+  }
   // The same for signed 64-bit values (MaxSAT weights).
   int64_t readInteger64();
 
  private:
   void refill();
+  // Reads sign and digits; the magnitude may not exceed the limit of its
+  // sign (maxPositive, or maxPositive + 1 when negative).
+  int64_t readSigned(uint64_t maxPositive, int bits);
+  [[noreturn]] void numberOutOfRange(bool negative, uint64_t valueSoFar, int bits);
 
   gzFile stream;
   unsigned char* buffer;

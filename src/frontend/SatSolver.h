@@ -39,7 +39,7 @@ class SatSolver : public AbstractSolver, public cdcl::SimpSolver {
   // ---- Output (Output.cpp) ------------------------------------------------
   void printStatusLine();
   void printModelLine();
-  void printModelNumber(int number);
+  void printModelNumber(int64_t number);
 
   int32_t inputVariableCount = 0;
   TruthValue solveStatus = cdcl::valueUndefined;

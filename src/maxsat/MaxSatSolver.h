@@ -14,6 +14,8 @@
 
 namespace tessar {
 
+class InputBuffer;
+
 class MaxSatSolver : public PseudoBooleanSolver {
  public:
   MaxSatSolver();
@@ -28,9 +30,16 @@ class MaxSatSolver : public PseudoBooleanSolver {
 
   // ---- Reading (WcnfReader.cpp) -------------------------------------------
   void addSoftClause(Vector<Literal>& clause, int64_t weight);
-  void addToLowerBound(int64_t amount);
+  // The classic format ("p wcnf" or "p cnf" header) and the evaluation
+  // format (no header, "h" hard clauses, weight-first soft clauses).
+  void readClassicFormat(InputBuffer& in);
+  void readEvaluationFormat(InputBuffer& in);
+  // Adds a soft clause's weight to the running total of the input; a weight
+  // below 0 or a total beyond 64 bits is a parse error.
+  void countSoftWeight(int64_t weight);
 
   // ---- Driver (MaxSatDriver.cpp, CoreShrinking.cpp) -----------------------
+  void addToLowerBound(int64_t amount);
   void updateUpperBound();
   void hardenSoftLiterals();
   int64_t nextWeightBelow(int64_t limit);
@@ -40,6 +49,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void processClauseCores();
   // Backtrack to level 0 followed by the front-end hook.
   void backtrackToRoot();
+  // The model line of the best model, in the notation of the input format.
+  void printBestModel();
 
   // ---- Steps shared by the strategies (CoreRelaxation.cpp) ----------------
   // Lowers the weight of the soft literal whose negation is coreLiteral.
@@ -67,6 +78,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void corePmresSplitConj(int64_t w);
 
   using CoreStrategy = void (MaxSatSolver::*)(int64_t);
+  // The routine of a maxsat-strat value, or null for an unknown name.
+  static CoreStrategy strategyNamed(const char* name);
 
   Vector<Literal> softLiterals;
   Vector<int64_t> weights;  // by variable
@@ -81,6 +94,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int32_t declaredClauseCount = 0;
   int32_t chunkParameter;  // maxsat-tag
   bool printOptimalModel;  // maxsat-print-model
+  // The input was in the evaluation format: its model line is "v " and one
+  // 0/1 character per variable.
+  bool evaluationFormat = false;
+  // While reading: the position in softLiterals of each variable's soft
+  // literal (-1 for none), so that merging finds it at once.
+  Vector<int32_t> softLiteralPosition;
+  int64_t softWeightTotal = 0;
+  Vector<Literal> relaxationClause;  // scratch of the addClause helpers
 };
 
 }  // namespace tessar

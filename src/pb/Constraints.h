@@ -33,4 +33,11 @@ struct WeightedConstraint {
   int32_t scanIndex = 0;
 };
 
+// One term of a weighted constraint while it is being normalised. Kept in
+// 64 bits so that negated, merged and summed coefficients never wrap.
+struct WeightedTerm {
+  Literal literal;
+  int64_t coefficient;
+};
+
 }  // namespace tessar

@@ -32,11 +32,17 @@ class PseudoBooleanSolver : public SatSolver {
 
   // ---- Adding constraints (Normalisation.cpp) -----------------------------
   // Each consumes its record and returns false when the constraint makes
-  // the engine inconsistent (the consistency flag is then cleared).
+  // the engine inconsistent (the consistency flag is then cleared). Called
+  // at decision level 0 only. A literal may occur more than once; repeats
+  // are merged before anything is stored. A weighted constraint whose
+  // coefficient sum after saturation and division does not fit in 32 bits
+  // is an input error ("PARSE ERROR! ...", status 3).
   bool addAtLeast(CardinalityConstraint& c);
   bool addExactly(CardinalityConstraint& c);
   bool addWeighted(WeightedConstraint& w);
   bool addEquality(WeightedConstraint& w);
+  // The common body of the weighted operations, on 64-bit terms.
+  bool addWeightedTerms(Vector<WeightedTerm>& terms, int64_t bound);
   void storeCardinality(CardinalityConstraint& c);
   void storeWeighted(WeightedConstraint& w);
   // Freezes every variable of a stored record, so that elimination never
@@ -60,6 +66,9 @@ class PseudoBooleanSolver : public SatSolver {
   CardinalityConstraint* conflictCardinality = nullptr;
   WeightedConstraint* conflictWeighted = nullptr;
   Literal conflictLiteral = cdcl::undefinedLiteral;
+  // By literal code, -1 outside the add operations: where a literal already
+  // stands in the constraint being added, so that repeats are merged.
+  Vector<int32_t> termPosition;
 };
 
 }  // namespace tessar

@@ -74,6 +74,12 @@ class SimpSolver : public Solver {
   // A one-literal input clause whose literal is overwritten to carry a
   // root-level trail literal through backward subsumption.
   ClauseRef rootUnitProbe = noClause;
+
+ private:
+  // Scratch lists of tryEliminate: the clauses with the positive and with
+  // the negative literal of the variable being eliminated.
+  Vector<ClauseRef> positiveOccurrences;
+  Vector<ClauseRef> negativeOccurrences;
 };
 
 }  // namespace cdcl

@@ -125,3 +125,182 @@ class TessarTestCase(unittest.TestCase):
 
     def assertStatus(self, result, status):
         self.assertEqual(result.status, status, msg=repr(result))
+
+
+# ---- SAT and PB mode output -----------------------------------------------
+
+def run_raw(args, input_bytes=b"", name="tessar-flags", timeout=300):
+    """Runs an executable and returns (status, stdout bytes, stderr bytes),
+    for tests that compare bytes exactly (for instance the byte 255)."""
+    proc = subprocess.run([binary(name)] + list(args), input=input_bytes,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    return proc.returncode, proc.stdout, proc.stderr
+
+
+def model_blocks(testcase, lines):
+    """Checks the shape of SAT/PB-mode output ("s ..." once, then pairs of
+    "c Model i" and "v ..." with i counting from 1) and returns the status
+    line and the list of models (dict var -> bool)."""
+    testcase.assertTrue(lines, "no output")
+    status_line = lines[0]
+    testcase.assertTrue(status_line.startswith("s "), lines[:3])
+    models = []
+    body = lines[1:]
+    testcase.assertEqual(len(body) % 2, 0, body[:4])
+    for i in range(0, len(body), 2):
+        testcase.assertEqual(body[i], "c Model %d" % (i // 2 + 1))
+        testcase.assertTrue(body[i + 1] == "v" or body[i + 1].startswith("v "), body[i + 1][:80])
+        models.append(model_from_v_lines([body[i + 1]]))
+    return status_line, models
+
+
+def model_key(values, num_vars):
+    return tuple(values.get(v, False) for v in range(1, num_vars + 1))
+
+
+def pigeonhole(pigeons, holes):
+    """Clauses saying that every pigeon sits in a hole and no hole holds
+    two pigeons (unsatisfiable when pigeons > holes)."""
+    var = lambda p, h: p * holes + h + 1
+    clauses = [[var(p, h) for h in range(holes)] for p in range(pigeons)]
+    clauses += [[-var(p, h), -var(q, h)] for h in range(holes)
+                for p in range(pigeons) for q in range(p + 1, pigeons)]
+    return clauses
+
+
+def parity_chain(rng, num_vars, parity, chunk=3):
+    """The XOR of variables 1..num_vars equals parity, in clauses: the sum
+    is split into XORs of at most `chunk` inputs linked by fresh variables.
+    Returns (number of variables, clauses)."""
+    clauses = []
+    next_var = num_vars + 1
+    inputs = list(range(1, num_vars + 1))
+    rng.shuffle(inputs)
+    while len(inputs) > chunk:
+        group, inputs = inputs[:chunk - 1], inputs[chunk - 1:]
+        out = next_var
+        next_var += 1
+        clauses += xor_clauses(group + [out], 0)  # out = XOR of group
+        inputs.append(out)
+    clauses += xor_clauses(inputs, parity)
+    return next_var - 1, clauses
+
+
+def xor_clauses(variables, parity):
+    """Clauses of XOR(variables) == parity: one clause per assignment of the
+    wrong parity, forbidding it."""
+    clauses = []
+    k = len(variables)
+    for bits in range(1 << k):
+        if bin(bits).count("1") % 2 != parity:
+            # Forbid the assignment in which variable i is true iff bit i.
+            clauses.append([-v if bits >> i & 1 else v for i, v in enumerate(variables)])
+    return clauses
+
+
+# ---- OPB helpers (mode pbs) -----------------------------------------------
+# A constraint is (terms, relation, bound): terms a list of (coefficient,
+# variable) pairs, relation ">=" or "=".
+
+def opb_text(num_vars, constraints, header=True):
+    """OPB text of the constraints, with the header comment that other
+    solvers (clasp) need."""
+    lines = ["* #variable= %d #constraint= %d" % (num_vars, len(constraints))] if header else []
+    for terms, relation, bound in constraints:
+        lines.append(" ".join("%+d x%d" % (a, v) for a, v in terms) + " %s %d ;" % (relation, bound))
+    return "\n".join(lines) + "\n"
+
+
+def pb_holds(constraint, values):
+    """True when the assignment (dict var -> bool; missing = False)
+    satisfies the constraint."""
+    terms, relation, bound = constraint
+    total = sum(a for a, v in terms if values.get(v, False))
+    return total >= bound if relation == ">=" else total == bound
+
+
+def pb_satisfies(constraints, values):
+    return all(pb_holds(c, values) for c in constraints)
+
+
+def pb_models(num_vars, constraints, limit=None):
+    """All models (tuples of booleans, index 0 = variable 1) by exhaustive
+    search with bound pruning; stops after `limit` models when given."""
+    # Per constraint and per variable the coefficient sum on that variable.
+    rows = []
+    for terms, relation, bound in constraints:
+        coef = [0] * (num_vars + 2)
+        for a, v in terms:
+            coef[v] += a
+        rows.append((coef, relation, bound))
+    # Remaining positive and negative potential after variable i.
+    suffix = []
+    for coef, _, _ in rows:
+        pos = [0] * (num_vars + 2)
+        neg = [0] * (num_vars + 2)
+        for v in range(num_vars, 0, -1):
+            pos[v] = pos[v + 1] + max(coef[v], 0)
+            neg[v] = neg[v + 1] + min(coef[v], 0)
+        suffix.append((pos, neg))
+    models = []
+    values = [False] * (num_vars + 1)
+    sums = [0] * len(rows)
+
+    def feasible(v):
+        for k, (coef, relation, bound) in enumerate(rows):
+            pos, neg = suffix[k]
+            if sums[k] + pos[v] < bound:
+                return False
+            if relation == "=" and sums[k] + neg[v] > bound:
+                return False
+        return True
+
+    def search(v):
+        if limit is not None and len(models) >= limit:
+            return
+        if not feasible(v):
+            return
+        if v > num_vars:
+            models.append(tuple(values[1:]))
+            return
+        for value in (False, True):
+            values[v] = value
+            if value:
+                for k, (coef, _, _) in enumerate(rows):
+                    sums[k] += coef[v]
+            search(v + 1)
+            if value:
+                for k, (coef, _, _) in enumerate(rows):
+                    sums[k] -= coef[v]
+        values[v] = False
+
+    search(1)
+    return models
+
+
+def random_pb(rng, num_vars, num_constraints, max_terms=6, max_coefficient=5, equality_rate=0.1,
+              repeat_rate=0.05, tightness=0.6):
+    """Random constraints over variables 1..num_vars: cardinality-like ones
+    (all coefficients 1) and weighted ones with signed coefficients, now and
+    then an equality or a variable repeated within a constraint. An at-least
+    bound lies in the lowest `tightness` part of the reachable range (plus
+    one beyond it)."""
+    constraints = []
+    for _ in range(num_constraints):
+        k = rng.randint(1, min(max_terms, num_vars))
+        variables = rng.sample(range(1, num_vars + 1), k)
+        if k > 1 and rng.random() < repeat_rate:
+            variables.append(rng.choice(variables))
+        if rng.random() < 0.4:
+            terms = [(1, v) for v in variables]
+        else:
+            terms = [(rng.choice([c for c in range(-max_coefficient, max_coefficient + 1) if c != 0]), v)
+                     for v in variables]
+        low = sum(a for a, _ in terms if a < 0)
+        high = sum(a for a, _ in terms if a > 0)
+        if rng.random() < equality_rate:
+            constraints.append((terms, "=", rng.randint(low, high)))
+        else:
+            top = low + int((high - low + 1) * tightness)
+            constraints.append((terms, ">=", rng.randint(low, top)))
+    return constraints

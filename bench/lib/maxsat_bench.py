@@ -1,0 +1,214 @@
+"""MaxSAT benchmark: tessar beside clasp (--opt-strategy=usc) and sat4j's
+MaxSAT solver on a folder of WCNF/CNF files. Every answer is checked: the
+model against the hard clauses, its cost against the last "o " line, the
+bound lines of tessar against the output protocol, and the optimum against
+the other solvers and the folder's REFERENCE.tsv when present. Weighted and
+unweighted instances are summarised apart.
+
+Usage: maxsat_bench.py --tessar BIN --folder DIR --limit S --jobs N --results DIR
+                       [--strategy NAME] [--no-peers]"""
+
+import argparse
+import os
+import shutil
+import sys
+import threading
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "..", "tests", "e2e"))
+import benchkit  # noqa: E402
+import maxsat_support as ms  # noqa: E402
+
+SAT4J = "/usr/share/java/org.ow2.sat4j.maxsat.jar"
+
+_instances = {}
+_lock = threading.Lock()
+
+
+def instance_of(path):
+    with _lock:
+        if path not in _instances:
+            if path.endswith(".gz"):
+                import gzip
+                with gzip.open(path, "rt") as f:
+                    text = f.read()
+            else:
+                with open(path) as f:
+                    text = f.read()
+            _instances[path] = ms.parse_wcnf(text)
+        return _instances[path]
+
+
+def is_weighted(instance):
+    return len({w for w, _ in instance.soft if w}) > 1
+
+
+def peer_answer(run, instance):
+    """("OPTIMUM", cost) or ("UNSAT", None) from a competition-style output
+    ("s ..." line, "v" lines with signed literals, "o " lines), or
+    ("WRONG: ...", None) / (None, None) when there is no answer."""
+    status = None
+    literals = []
+    costs = []
+    for line in run.stdout.splitlines():
+        if line.startswith("s "):
+            status = line[2:].strip()
+        elif line.startswith("v "):
+            literals += [int(t) for t in line[2:].split() if t not in ("0", "")]
+        elif line.startswith("o "):
+            costs.append(int(line[2:]))
+    if status == "UNSATISFIABLE":
+        return "UNSAT", None
+    if status != "OPTIMUM FOUND":
+        return None, None
+    values = {abs(l): l > 0 for l in literals}
+    cost = instance.cost(values)
+    if cost is None:
+        return "WRONG: model violates a hard clause", None
+    if costs and costs[-1] != cost:
+        return "WRONG: model costs %d, o line says %d" % (cost, costs[-1]), None
+    return "OPTIMUM", cost
+
+
+def make_judge(reference):
+    def answer(run):
+        if run.timed_out:
+            return "TIMEOUT", None
+        instance = instance_of(run.instance)
+        if run.solver.name == "tessar":
+            try:
+                outcome = ms.check_run(run.stdout.splitlines(), run.exit_status, instance)
+            except AssertionError as error:
+                return "WRONG: %s" % str(error)[:200], None
+            except Exception as error:  # malformed output
+                return "WRONG: %s" % type(error).__name__, None
+            if outcome.kind == "optimum":
+                return "OPTIMUM", outcome.value
+            if outcome.kind == "unsat":
+                return "UNSAT", None
+            return "UNKNOWN", None
+        kind, value = peer_answer(run, instance)
+        return (kind or "ERROR:%s" % run.exit_status), value
+
+    def judge(run, group):
+        kind, value = answer(run)
+        run.value = value
+        if not kind.startswith(("OPTIMUM", "UNSAT")):
+            run.verdict = kind
+            return
+        expected_status, expected_value = reference.get(os.path.normpath(os.path.abspath(run.instance)),
+                                                        (None, None))
+        if expected_status == "OPTIMUM" and expected_value not in (None, "", "-"):
+            if kind != "OPTIMUM" or value != int(expected_value):
+                run.verdict = "WRONG: %s %s, reference %s" % (kind, value, expected_value)
+                return
+        if expected_status == "UNSAT" and kind != "UNSAT":
+            run.verdict = "WRONG: optimum %s, reference UNSAT" % value
+            return
+        for other in group.values():
+            if other is run:
+                continue
+            other_kind, other_value = answer(other)
+            if other_kind in ("OPTIMUM", "UNSAT") and (other_kind, other_value) != (kind, value):
+                print("NOTE: %s: %s says %s %s, %s says %s %s" % (run.instance, run.solver.name, kind, value,
+                                                                 other.solver.name, other_kind, other_value))
+        run.verdict = kind
+    return judge
+
+
+def read_reference(folder):
+    """Expected answers from the REFERENCE.tsv of the folder or a parent:
+    dict absolute path -> (status, value). Reads both layouts of the corpus
+    (expected_status/expected_value, or a bare optimum column)."""
+    import csv
+    probe = os.path.abspath(folder)
+    while not os.path.exists(os.path.join(probe, "REFERENCE.tsv")):
+        parent = os.path.dirname(probe)
+        if parent == probe:
+            return {}
+        probe = parent
+    expected = {}
+    with open(os.path.join(probe, "REFERENCE.tsv")) as f:
+        for row in csv.DictReader(f, delimiter="\t"):
+            path = os.path.normpath(os.path.join(probe, row["path"]))
+            if "expected_status" in row:
+                expected[path] = (row["expected_status"], row.get("expected_value"))
+            elif row.get("optimum") not in (None, "", "-"):
+                expected[path] = ("OPTIMUM", row["optimum"])
+    return expected
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tessar", required=True)
+    parser.add_argument("--folder", required=True, action="append")
+    parser.add_argument("--limit", type=float, default=60)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--strategy", default=None,
+                        help="run tessar-flags with this maxsat-strat instead of the configured tessar")
+    parser.add_argument("--no-peers", action="store_true")
+    args = parser.parse_args()
+
+    tessar = [args.tessar, "{input}"]
+    if args.strategy:
+        flags = os.path.join(os.path.dirname(args.tessar), "tessar-flags")
+        tessar = [flags, "-mode=maxsat", "-maxsat-strat=" + args.strategy, "-maxsat-tag=8", "{input}"]
+    solvers = [benchkit.Solver("tessar", tessar)]
+    if not args.no_peers:
+        if shutil.which("clasp"):
+            solvers.append(benchkit.Solver("clasp", ["clasp", "--opt-strategy=usc", "{input}"]))
+        if shutil.which("java") and os.path.exists(SAT4J):
+            solvers.append(benchkit.Solver("sat4j", ["java", "-jar", SAT4J, "{input}"]))
+
+    instances = []
+    reference = {}
+    for folder in args.folder:
+        instances += benchkit.find_instances(folder, (".wcnf", ".cnf", ".wcnf.gz", ".cnf.gz"))
+        reference.update(read_reference(folder))
+    os.makedirs(args.results, exist_ok=True)
+    print("%d instances, limit %g s, %d jobs; solvers: %s" % (
+        len(instances), args.limit, args.jobs, ", ".join(s.name for s in solvers)))
+    runs = benchkit.run_all(solvers, instances, args.limit, args.jobs, make_judge(reference))
+    benchkit.write_tsv(os.path.join(args.results, "runs.tsv"), solvers, instances, runs)
+
+    with open(os.path.join(args.results, "summary.txt"), "w") as f:
+        out = Tee(sys.stdout, f)
+        for label, weighted in (("unweighted", False), ("weighted", True)):
+            subset = [i for i in instances if is_weighted(instance_of(i)) == weighted]
+            if not subset:
+                continue
+            print("\n== %s instances: %d ==" % (label, len(subset)), file=out)
+            benchkit.summarise(solvers, subset, runs, args.limit, out)
+        print("\n== all instances: %d ==" % len(instances), file=out)
+        benchkit.summarise(solvers, instances, runs, args.limit, out)
+        wrong = [(i, s.name, runs[(s.name, i)].verdict) for i in instances for s in solvers
+                 if runs[(s.name, i)].verdict.startswith("WRONG")]
+        for i, name, verdict in wrong:
+            print("WRONG %s %s: %s" % (name, i, verdict), file=out)
+        slowest = sorted((r for r in runs.values() if r.solver.name == "tessar" and r.solved()),
+                         key=lambda r: -r.wall)[:5]
+        print("\nslowest solved by tessar:", file=out)
+        for r in slowest:
+            print("  %.2fs %s" % (r.wall, r.instance), file=out)
+    benchkit.cactus_plot(os.path.join(args.results, "cactus.png"), solvers, instances, runs, args.limit,
+                         "MaxSAT, limit %g s" % args.limit)
+    print("results in %s" % args.results)
+
+
+class Tee:
+    def __init__(self, *streams):
+        self.streams = streams
+
+    def write(self, text):
+        for s in self.streams:
+            s.write(text)
+
+    def flush(self):
+        for s in self.streams:
+            s.flush()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,173 @@
+"""SAT benchmark: tessar-flags -mode=sat beside cadical on a folder of CNF
+files. Every answer is verified: models against the clauses, statuses
+against the other solver and the folder's REFERENCE.tsv when present.
+
+Usage: sat_bench.py --tessar BIN --folder DIR --limit S --jobs N --results DIR [--largest K]"""
+
+import argparse
+import os
+import shutil
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchkit  # noqa: E402
+import dimacs  # noqa: E402
+
+_clauses = {}
+_clauses_lock = threading.Lock()
+
+
+def clauses_of(path):
+    with _clauses_lock:
+        if path not in _clauses:
+            _clauses[path] = dimacs.read_cnf(path)[1]
+        return _clauses[path]
+
+
+def claimed(run):
+    """What the run says: "SAT", "UNSAT", or None (no answer)."""
+    if run.timed_out:
+        return None
+    status = dimacs.status_from_output(run.stdout)
+    if run.exit_status == 10 and status == "SATISFIABLE":
+        return "SAT"
+    if run.exit_status == 20 and status == "UNSATISFIABLE":
+        return "UNSAT"
+    return None
+
+
+def make_judge(reference):
+    def judge(run, group):
+        if run.timed_out:
+            run.verdict = "TIMEOUT"
+            return
+        answer = claimed(run)
+        if answer is None:
+            run.verdict = "ERROR:%s" % run.exit_status
+            return
+        expected = reference.get(os.path.normpath(os.path.abspath(run.instance)), (None, None))[0]
+        if answer == "SAT":
+            values = dimacs.values_from_output(run.stdout)
+            if values is None:
+                run.verdict = "WRONG: no model"
+                return
+            bad = dimacs.first_falsified_clause(clauses_of(run.instance), values)
+            if bad is not None:
+                run.verdict = "WRONG: model falsifies %s" % bad[:8]
+                return
+            run.verdict = "SAT"
+            if expected == "UNSAT":
+                print("NOTE: %s: verified model, but the reference says UNSAT" % run.instance)
+            return
+        # UNSAT cannot be checked directly: compare with the others.
+        others = [claimed(r) for r in group.values() if r is not run]
+        if expected == "SAT" or "SAT" in others:
+            run.verdict = "WRONG: UNSAT claimed, SAT expected"
+            return
+        run.verdict = "UNSAT"
+    return judge
+
+
+def loading_figures(tessar, cadical, files, results, out):
+    """Parse-and-load throughput and peak memory on the largest files. The
+    clauses of each file are repeated up to at least 32 MB under one header
+    and ended with an empty clause, so that both solvers read and store
+    everything, then stop at once."""
+    print("\nParse and load (file repeated to >= 32 MB, then an empty clause; best of 3):", file=out)
+    for path in files:
+        declared, clauses = dimacs.read_cnf(path)
+        body = "".join(" ".join(map(str, c)) + " 0\n" for c in clauses)
+        copies = max(1, (32 << 20) // max(1, len(body)) + 1)
+        scaled = os.path.join(results, "load-" + os.path.basename(path).replace(".gz", ""))
+        with open(scaled, "w") as f:
+            f.write("p cnf %d %d\n" % (declared, len(clauses) * copies + 1))
+            for _ in range(copies):
+                f.write(body)
+            f.write("0\n")
+        size_mb = os.path.getsize(scaled) / 1e6
+        cells = []
+        for name, argv in (("tessar", [tessar, "-mode=sat", scaled]), ("cadical", [cadical, "-q", scaled])):
+            best, rss, status = None, None, None
+            for _ in range(3):
+                status, wall, peak, _, _ = benchkit.run_once(argv, 600)
+                if best is None or wall < best:
+                    best, rss = wall, peak
+            cells.append("%s %.0f MB/s, peak %d MB (exit %s)" % (name, size_mb / best, (rss or 0) // 1024, status))
+        os.unlink(scaled)
+        print("  %-40s %5.1f MB x%-4d %s" % (benchkit.shorten(os.path.basename(path), 40), len(body) / 1e6,
+                                           copies, "; ".join(cells)), file=out)
+
+
+class Tee:
+    def __init__(self, *streams):
+        self.streams = streams
+
+    def write(self, text):
+        for s in self.streams:
+            s.write(text)
+
+    def flush(self):
+        for s in self.streams:
+            s.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tessar", required=True)
+    parser.add_argument("--cadical", default=shutil.which("cadical") or "cadical")
+    parser.add_argument("--folder", required=True)
+    parser.add_argument("--limit", type=float, default=60)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--largest", type=int, default=3)
+    args = parser.parse_args()
+
+    instances = benchkit.find_instances(args.folder, [".cnf", ".cnf.gz", ".dimacs", ".dimacs.gz"])
+    if not instances:
+        sys.exit("no CNF files under " + args.folder)
+    reference = benchkit.read_reference(args.folder)
+    solvers = [benchkit.Solver("tessar", [args.tessar, "-mode=sat", "{input}"]),
+               benchkit.Solver("cadical", [args.cadical, "-q", "{input}"])]
+    os.makedirs(args.results, exist_ok=True)
+    summary_path = os.path.join(args.results, "summary.txt")
+    with open(summary_path, "w") as summary_file:
+        out = Tee(sys.stdout, summary_file)
+        print("SAT benchmark: %d instances from %s, limit %g s, %d jobs; %d with a reference status" % (
+            len(instances), args.folder, args.limit, args.jobs,
+            sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)), file=out)
+        start = time.monotonic()
+        runs = benchkit.run_all(solvers, instances, args.limit, args.jobs, make_judge(reference))
+        print("\nTotals (%.0f s elapsed):" % (time.monotonic() - start), file=out)
+        benchkit.summarise(solvers, instances, runs, args.limit, out)
+        wrong = [(s.name, i, runs[(s.name, i)].verdict) for i in instances for s in solvers
+                 if runs[(s.name, i)].verdict.startswith("WRONG")]
+        for name, instance, verdict in wrong:
+            print("WRONG ANSWER: %s on %s: %s" % (name, instance, verdict), file=out)
+        benchkit.write_tsv(os.path.join(args.results, "runs.tsv"), solvers, instances, runs)
+        png = os.path.join(args.results, "cactus.png")
+        if benchkit.cactus_plot(png, solvers, instances, runs, args.limit,
+                                "SAT: tessar vs cadical, limit %g s" % args.limit):
+            print("cactus plot: " + png, file=out)
+
+        largest = sorted(instances, key=uncompressed_size, reverse=True)[:args.largest]
+        print("\nPeak memory on the largest files (from the runs above):", file=out)
+        for path in largest:
+            cells = ["%s %s MB" % (s.name, (runs[(s.name, path)].max_rss_kb or 0) // 1024) for s in solvers]
+            print("  %-40s %6.1f MB  %s" % (benchkit.shorten(os.path.basename(path), 40),
+                                            uncompressed_size(path) / 1e6, ", ".join(cells)), file=out)
+        loading_figures(args.tessar, args.cadical, largest, args.results, out)
+        print("\nresults in " + args.results, file=out)
+    sys.exit(1 if wrong else 0)
+
+
+def uncompressed_size(path):
+    if path.endswith(".gz"):
+        with dimacs.open_text(path) as f:
+            return sum(len(line) for line in f)
+    return os.path.getsize(path)
+
+
+if __name__ == "__main__":
+    main()

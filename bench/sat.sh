@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Benchmarks tessar-flags -mode=sat against cadical on a folder of CNF files
+# (plain or gzip), verifying every answer. Prints per-instance lines and
+# totals (solved, PAR-2, time ratio), draws a cactus plot, and measures
+# parse-and-load throughput and peak memory on the largest files.
+#
+# Usage: bench/sat.sh [-t SECONDS] [-j JOBS] [-b TESSAR_FLAGS] [-k LARGEST] [FOLDER]
+#   -t  time limit per instance (default 60)
+#   -j  instances run at a time (default 2)
+#   -b  the tessar-flags binary (default: build/tessar-flags, built if missing)
+#   -k  number of largest files for the loading figures (default 3)
+#   FOLDER defaults to ../shared/bench/sat beside the repository.
+# Results go to bench/results/sat-DATE-TIME/ (runs.tsv, summary.txt, cactus.png).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+
+limit=60
+jobs=2
+binary=""
+largest=3
+while getopts "t:j:b:k:h" option; do
+  case "$option" in
+    t) limit="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    b) binary="$OPTARG" ;;
+    k) largest="$OPTARG" ;;
+    *) sed -n '2,13p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+folder="${1:-$root/../shared/bench/sat}"
+[ -d "$folder" ] || { echo "no such folder: $folder" >&2; exit 2; }
+
+for tool in /usr/bin/time gnuplot python3 cadical; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
+
+if [ -z "$binary" ]; then
+  binary="$root/build/tessar-flags"
+  if [ ! -x "$binary" ]; then
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
+    cmake --build "$root/build" -j"$(nproc)" --target tessar-flags >/dev/null
+  fi
+fi
+
+results="$here/results/sat-$(date +%Y%m%d-%H%M%S)"
+exec python3 "$here/lib/sat_bench.py" --tessar "$binary" --folder "$folder" --limit "$limit" \
+  --jobs "$jobs" --results "$results" --largest "$largest"

@@ -1,0 +1,102 @@
+// Variables, decision levels, backtracking with phase saving, input clause
+// insertion at level 0, and the engine's pseudo-random numbers.
+#include <cmath>
+
+#include "engine/Solver.h"
+
+namespace cdcl {
+
+Variable Solver::createVariable(bool polarity, bool decision) {
+  Variable v = variableCount();
+  int literalCount = 2 * v + 2;
+  longWatches.extendTo(literalCount);
+  binaryWatches.extendTo(literalCount);
+  singleWatches.extendTo(literalCount);
+  values.push(valueUndefined);
+  reasonAndLevel.push(ReasonAndLevel{noClause, 0});
+  variableActivity.push(randomInitialActivity ? randomDraw() * 0.00001 : 0.0);
+  analysisMark.push(0);
+  levelStamp.push(0);
+  savedPhase.push(polarity ? 1 : 0);
+  isDecisionVariable.push(0);
+  decisionHeap.growTo(v + 1);
+  trail.reserve(v + 1);
+  markDecisionVariable(v, decision);
+  return v;
+}
+
+void Solver::markDecisionVariable(Variable v, bool flag) {
+  if (flag && !isDecisionVariable[v])
+    decisionVariableCount++;
+  else if (!flag && isDecisionVariable[v])
+    decisionVariableCount--;
+  isDecisionVariable[v] = flag ? 1 : 0;
+  if (flag && !decisionHeap.contains(v)) decisionHeap.insert(v);
+}
+
+void Solver::openDecisionLevel() {
+  trailLimits.push(trail.size());
+  // Levels are stamped by number; empty assumption levels can take the
+  // level count past the variable count.
+  if (decisionLevel() >= levelStamp.size()) levelStamp.growTo(decisionLevel() + 1, 0);
+}
+
+void Solver::backtrackTo(int level) {
+  if (decisionLevel() <= level) return;
+  int start = trailLimits[level];
+  int lastLevelStart = trailLimits.last();
+  for (int c = trail.size() - 1; c >= start; c--) {
+    Literal l = trail[c];
+    Variable v = variableOf(l);
+    values[v] = valueUndefined;
+    if (phaseSaving > 1 || (phaseSaving == 1 && c > lastLevelStart)) savedPhase[v] = uint8_t(l & 1);
+    if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v);
+  }
+  propagationHead = start;
+  // truncate keeps the undone entries readable until they are overwritten.
+  trail.truncate(start);
+  trailLimits.truncate(level);
+}
+
+bool Solver::addClauseVector(Vector<Literal>& literals) {
+  if (!consistent) return false;
+  sortLiterals(literals);
+
+  // Sorted, a literal and its negation are neighbours: one pass finds
+  // tautologies, satisfied clauses, duplicates and false literals.
+  Literal previous = undefinedLiteral;
+  int kept = 0;
+  for (int i = 0; i < literals.size(); i++) {
+    Literal l = literals[i];
+    if (isTrue(l) || l == negate(previous)) return true;
+    if (!isFalse(l) && l != previous) literals[kept++] = previous = l;
+  }
+  literals.truncate(kept);
+
+  if (kept == 0) {
+    consistent = false;
+    return false;
+  }
+  if (kept == 1) {
+    enqueue(literals[0]);
+    consistent = propagate() == noClause;
+    return consistent;
+  }
+  ClauseRef ref = arena.allocate(literals, false);
+  clauses.push(ref);
+  watchClause(ref);
+  return true;
+}
+
+double Solver::randomDraw() {
+  const double modulus = 2147483647;
+  randomSeed *= 1389796;
+  randomSeed -= std::floor(randomSeed / modulus) * modulus;
+  // Only an absurdly large or non-finite seed option leaves the range; keep
+  // every draw in [0, 1) all the same, since draws become array indices.
+  if (!(randomSeed >= 0 && randomSeed < modulus))
+    randomSeed = std::isfinite(randomSeed) ? std::fmod(std::fabs(randomSeed), modulus) : 1;
+  return randomSeed / modulus;
+}
+
+}  // namespace cdcl

@@ -1,0 +1,142 @@
+// Unit propagation: the innermost loop of the solver, written for speed.
+//
+// The trail literals from the propagation head on have become true and are
+// processed in order. For each such literal p the engine visits the watchers
+// of p's negation, which are kept in the list of p: first the two-literal
+// clauses, which are handled from their watch entries alone (the entry's
+// guard is the other literal), then the longer clauses.
+//
+// A long clause keeps its two watched literals in positions 0 and 1. Each
+// watch entry carries a guard literal of the clause; when the guard is true
+// the clause is satisfied and is skipped without touching its memory. The
+// list of p is compacted in the same pass that reads it (i reads, j writes),
+// so entries that move to another literal's list leave no hole and no
+// allocation happens except when such an entry is appended elsewhere.
+//
+// The counters of the call (`propagations`, `rootSimplifyBudget`) are kept
+// in a local and added once at the end. A conflict in a two-literal clause
+// returns at once, before the long clauses of the literal are visited and
+// without adding the counters.
+#include "engine/Solver.h"
+
+namespace cdcl {
+
+ClauseRef Solver::propagate() {
+  longWatches.purgeDirty(arena);
+  binaryWatches.purgeDirty(arena);
+  singleWatches.purgeDirty(arena);
+
+  ClauseRef conflict = noClause;
+  int64_t processed = 0;
+
+  // Neither the value tables nor the arena grow during propagation, so raw
+  // pointers into them stay valid for the whole call.
+  TruthValue* const vals = values.begin();
+  ReasonAndLevel* const reasons = reasonAndLevel.begin();
+  uint32_t* const memory = arena.memory;
+  const int32_t level = decisionLevel();
+  const bool incremental = incrementalMode != 0;
+
+  auto value = [vals](Literal l) { return TruthValue(vals[l >> 1] ^ (l & 1)); };
+  auto assign = [&](Literal l, ClauseRef reason) {
+    vals[l >> 1] = TruthValue(l & 1);
+    reasons[l >> 1] = ReasonAndLevel{reason, level};
+    trail.push(l);
+  };
+
+  while (propagationHead < trail.size()) {
+    const Literal p = trail[propagationHead++];
+    const Literal falseLiteral = negate(p);
+    processed++;
+
+    // Two-literal clauses: the guard is the clause's other literal. False
+    // means conflict; undefined means it is implied.
+    {
+      const WatchList& binaries = binaryWatches[p];
+      for (const WatchEntry *w = binaries.begin(), *end = binaries.end(); w != end; w++) {
+        const Literal other = w->guard;
+        const TruthValue v = value(other);
+        if (v == valueFalse) return w->ref;
+        if (v & 2) assign(other, w->ref);
+      }
+    }
+
+    WatchList& watchers = longWatches[p];
+    WatchEntry* i = watchers.begin();
+    WatchEntry* j = i;
+    WatchEntry* const end = watchers.end();
+    while (i != end) {
+      // A true guard: the clause is satisfied, keep the entry as it is.
+      const Literal guard = i->guard;
+      if (value(guard) == valueTrue) {
+        *j++ = *i++;
+        continue;
+      }
+
+      // Load the clause and put the false watched literal in position 1.
+      const ClauseRef ref = i->ref;
+      i++;
+      Clause& c = *reinterpret_cast<Clause*>(memory + ref);
+      Literal* const lits = c.literals();
+      if (lits[0] == falseLiteral) {
+        lits[0] = lits[1];
+        lits[1] = falseLiteral;
+      }
+
+      // The other watched literal is true: keep the entry, guarded by it.
+      const Literal first = lits[0];
+      if (first != guard && value(first) == valueTrue) {
+        *j++ = WatchEntry{ref, first};
+        continue;
+      }
+
+      // Look for a replacement watch among the unwatched literals. In
+      // incremental mode, while the assumptions are still being decided, a
+      // true or non-selector literal is preferred so that clauses stay
+      // watched on literals that survive the restarts to the assumption
+      // level; a non-false selector is the fallback.
+      const int size = int(c.size);
+      int chosen = -1;
+      if (!incremental) {
+        for (int k = 2; k < size; k++)
+          if (value(lits[k]) != valueFalse) {
+            chosen = k;
+            break;
+          }
+      } else {
+        const bool anyLiteral = level > assumptions.size();
+        for (int k = 2; k < size; k++) {
+          const TruthValue v = value(lits[k]);
+          if (v == valueFalse) continue;
+          chosen = k;
+          if (anyLiteral || v == valueTrue || !isSelector(variableOf(lits[k]))) break;
+        }
+      }
+      if (chosen >= 0) {
+        // Move the watch: the entry leaves this list for the new literal's.
+        lits[1] = lits[chosen];
+        lits[chosen] = falseLiteral;
+        longWatches[negate(lits[1])].push(WatchEntry{ref, first});
+        continue;
+      }
+
+      // No replacement: the clause is unit on `first` or in conflict.
+      *j++ = WatchEntry{ref, first};
+      if (value(first) == valueFalse) {
+        conflict = ref;
+        propagationHead = trail.size();
+        while (i != end) *j++ = *i++;
+      } else {
+        assign(first, ref);
+      }
+    }
+    watchers.shrink(int(i - j));
+    if (conflict != noClause) break;
+  }
+
+  propagations += uint64_t(processed);
+  rootSimplifyBudget -= processed;
+  return conflict;
+}
+
+}  // namespace cdcl

@@ -1,0 +1,89 @@
+// Lazy watch-list cleaning and clause attachment.
+//
+// Detaching a clause normally only marks the two lists dirty; the watchers
+// of deleted clauses (state 1) are removed in bulk by purgeDirty, which runs
+// before every propagation and before relocation. Strict detaching removes
+// the watchers at once, for callers that change a clause and watch it again.
+#include "engine/Solver.h"
+#include "engine/Watches.h"
+
+namespace cdcl {
+
+void WatchFamily::purgeDirtyLists(const ClauseArena& arena) {
+  for (int k = 0; k < dirtyLiterals.size(); k++) {
+    Literal l = dirtyLiterals[k];
+    if (!dirty[l]) continue;
+    WatchList& list = lists[l];
+    WatchEntry* i = list.begin();
+    WatchEntry* j = i;
+    WatchEntry* end = list.end();
+    for (; i != end; i++)
+      if (arena.clause(i->ref).state != 1) *j++ = *i;
+    list.shrink(int(i - j));
+    dirty[l] = 0;
+  }
+  dirtyLiterals.clear();
+}
+
+void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
+  WatchList& list = lists[l];
+  int n = list.size();
+  int k = 0;
+  while (k < n && list[k].ref != ref) k++;
+  if (k == n) return;
+  for (; k + 1 < n; k++) list[k] = list[k + 1];
+  list.pop();
+}
+
+void Solver::watchClause(ClauseRef ref) {
+  Clause& c = arena[ref];
+  WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
+  family[negate(c[0])].push(WatchEntry{ref, c[1]});
+  family[negate(c[1])].push(WatchEntry{ref, c[0]});
+  if (c.isLearnt)
+    learntLiteralCount += c.size;
+  else
+    inputLiteralCount += c.size;
+}
+
+void Solver::unwatchClause(ClauseRef ref, bool strict) {
+  Clause& c = arena[ref];
+  WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
+  if (strict) {
+    family.removeStrict(negate(c[0]), ref);
+    family.removeStrict(negate(c[1]), ref);
+  } else {
+    family.markDirty(negate(c[0]));
+    family.markDirty(negate(c[1]));
+  }
+  if (c.isLearnt)
+    learntLiteralCount -= c.size;
+  else
+    inputLiteralCount -= c.size;
+}
+
+// Single-watched clauses sit in the list of the negation of literal 0 only.
+void Solver::watchClauseSingle(ClauseRef ref) {
+  Clause& c = arena[ref];
+  Literal guard = c.size > 1 ? c[1] : c[0];
+  singleWatches[negate(c[0])].push(WatchEntry{ref, guard});
+  c.singleWatched = 1;
+  if (c.isLearnt)
+    learntLiteralCount += c.size;
+  else
+    inputLiteralCount += c.size;
+}
+
+void Solver::unwatchClauseSingle(ClauseRef ref, bool strict) {
+  Clause& c = arena[ref];
+  if (strict)
+    singleWatches.removeStrict(negate(c[0]), ref);
+  else
+    singleWatches.markDirty(negate(c[0]));
+  if (c.isLearnt)
+    learntLiteralCount -= c.size;
+  else
+    inputLiteralCount -= c.size;
+}
+
+}  // namespace cdcl

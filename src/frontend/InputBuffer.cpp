@@ -1,0 +1,115 @@
+#include "frontend/InputBuffer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Types.h"
+
+namespace tessar {
+
+namespace {
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void parseError(const char* format, ...) {
+  std::fputs("PARSE ERROR! ", stderr);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stderr);
+  // Flush everything, then leave without exit handlers: the one solver
+  // object is never destroyed and must not be reported as a leak.
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+
+InputBuffer::InputBuffer(gzFile stream) : stream(stream) {
+  buffer = static_cast<unsigned char*>(std::malloc(blockSize));
+  if (buffer == nullptr) throw cdcl::OutOfMemoryException();
+  // A larger stream buffer speeds up decompression; it must be set before
+  // the first read.
+  if (stream != nullptr) gzbuffer(stream, 1 << 17);
+  refill();
+}
+
+InputBuffer::~InputBuffer() { std::free(buffer); }
+
+void InputBuffer::refill() {
+  position = 0;
+  filled = 0;
+  if (stream == nullptr) return;
+  int count = gzread(stream, buffer, blockSize);
+  // A truncated compressed stream is not a failed read for gzread; its
+  // error state tells it apart from a clean end.
+  int error = Z_OK;
+  const char* message = gzerror(stream, &error);
+  if (count < 0 || error != Z_OK) {
+    std::fprintf(stderr, "ERROR! Could not read the input: %s\n", message);
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
+  filled = count;
+}
+
+void InputBuffer::skipLine() {
+  for (;;) {
+    int c = current();
+    if (c < 0) return;
+    advance();
+    if (c == '\n') return;
+  }
+}
+
+int64_t InputBuffer::readSigned(uint64_t maxPositive, int bits) {
+  skipWhitespace();
+  bool negative = false;
+  int c = current();
+  if (c == '-') {
+    negative = true;
+    advance();
+  } else if (c == '+') {
+    advance();
+  }
+  c = current();
+  if (!isDigit(c)) parseError("Unexpected char: %c", c);
+
+  // Overflow test without division: value * 10 + digit <= limit.
+  uint64_t limit = negative ? maxPositive + 1 : maxPositive;
+  uint64_t cutoff = limit / 10;
+  int cutDigit = int(limit % 10);
+  uint64_t value = 0;
+  do {
+    int digit = c - '0';
+    if (value > cutoff || (value == cutoff && digit > cutDigit)) numberOutOfRange(negative, value, bits);
+    value = value * 10 + uint64_t(digit);
+    advance();
+    c = current();
+  } while (isDigit(c));
+
+  if (!negative) return int64_t(value);
+  return value == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(value);
+}
+
+void InputBuffer::numberOutOfRange(bool negative, uint64_t valueSoFar, int bits) {
+  // Name the number as written, shortened when it is very long.
+  char text[96];
+  int length = std::snprintf(text, sizeof text, "%s%llu", negative ? "-" : "",
+                             static_cast<unsigned long long>(valueSoFar));
+  bool shortened = false;
+  for (int c = current(); isDigit(c); advance(), c = current()) {
+    if (length < 64)
+      text[length++] = char(c);
+    else
+      shortened = true;
+  }
+  text[length] = '\0';
+  parseError("Number does not fit in %d bits: %s%s", bits, text, shortened ? "..." : "");
+}
+
+int64_t InputBuffer::readInteger64() { return readSigned(uint64_t(INT64_MAX), 64); }
+
+}  // namespace tessar

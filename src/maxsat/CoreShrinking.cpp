@@ -1,0 +1,129 @@
+// Shrinking a core before it is relaxed: a smaller core gives a tighter
+// relaxation. trimCore solves the core's own soft literals again until the
+// final conflict stops shrinking; minimizeCore searches for a subset that is
+// still a core, by a progression over the core's literals, within a conflict
+// budget sized from the solve that found the core.
+//
+// Both rely on the engine's final-conflict order (the failed assumption
+// first, then the others in decreasing trail order), so that the core read
+// from its last literal backwards follows the assumption order.
+#include "maxsat/MaxSatSolver.h"
+#include "options/Option.h"
+
+namespace tessar {
+
+namespace {
+
+// Keeps, among the first `count` entries of `list`, those whose negation is
+// in the core, reading the core from its last literal backwards; the rest
+// of the list is dropped.
+void filterAgainstCore(Vector<Literal>& list, int count, const Vector<Literal>& core) {
+  int kept = 0;
+  int next = core.size() - 1;
+  for (int i = 0; i < count && next >= 0; i++) {
+    if (list[i] != cdcl::negate(core[next])) continue;
+    list[kept++] = list[i];
+    next--;
+  }
+  list.truncate(kept);
+}
+
+}  // namespace
+
+void MaxSatSolver::trimCore() {
+  if (finalConflict.size() <= 1) return;
+  for (int pass = 1;; pass++) {
+    assumptions.clear();
+    for (Literal l : finalConflict) assumptions.push(cdcl::negate(l));
+    TruthValue result = SatSolver::solveOnce();
+    backtrackToRoot();
+    if (result != cdcl::valueFalse || finalConflict.empty()) {
+      // Only an unsatisfiable clause set ends here: keep the core we had.
+      finalConflict.clear();
+      for (Literal l : assumptions) finalConflict.push(cdcl::negate(l));
+      return;
+    }
+    if (finalConflict.size() <= 1) return;
+    if (finalConflict.size() < assumptions.size()) continue;
+    if (pass % 2 == 1) {
+      finalConflict.clear();
+      for (Literal l : assumptions) finalConflict.push(cdcl::negate(l));
+    }
+    return;
+  }
+}
+
+void MaxSatSolver::minimizeCore(int64_t w) {
+  if (finalConflict.size() <= 1) return;
+  uint64_t spent = conflicts - iterationStartConflicts;
+  double elapsed = cdcl::processCpuSeconds() - iterationStartTime;
+  // At most what the core's own solve spent, and at most 30 seconds' worth
+  // at its rate.
+  uint64_t budget = spent;
+  if (elapsed > 0) {
+    double capped = 30.0 * double(spent) / elapsed;
+    if (capped < double(budget)) budget = uint64_t(capped);
+  }
+
+  trimCore();
+  if (budget == 0) return;
+
+  Vector<Literal> core;
+  finalConflict.moveTo(core);
+  Vector<Literal> candidates;
+  for (Literal l : core) candidates.push(cdcl::negate(l));
+  assumptions.clear();
+  uint64_t rate = elapsed > 0 ? uint64_t(double(spent) / elapsed) : 0;
+  int fixed = 0;
+  int step = 1;
+
+  // A smaller core cannot help once the bounds meet.
+  while (lowerBound + w < upperBound) {
+    if (fixed + step < candidates.size()) {
+      int before = assumptions.size();
+      while (assumptions.size() < fixed + step) assumptions.push(candidates[assumptions.size()]);
+      // The probe starts the restart rule's global average afresh and adds
+      // its conflicts to the totals afterwards.
+      float savedLbdSum = lbdSum;
+      uint64_t savedConflictCount = restartConflictCount;
+      lbdSum = 0;
+      restartConflictCount = 0;
+      setConflictBudget(int64_t(budget));
+      TruthValue result = SatSolver::solveOnce();
+      lbdSum += savedLbdSum;
+      restartConflictCount += savedConflictCount;
+      clearBudgets();
+
+      if (result == cdcl::valueFalse) {
+        if (finalConflict.empty()) {
+          // The clause set itself is unsatisfiable; the core at hand stands.
+          backtrackToRoot();
+          break;
+        }
+        if (budget > rate) budget >>= 1;
+        Vector<Literal> probe;
+        assumptions.moveTo(probe);
+        backtrackToRoot();
+        trimCore();
+        probe.moveTo(assumptions);
+        finalConflict.moveTo(core);
+        filterAgainstCore(assumptions, before, core);
+        fixed = assumptions.size();
+        filterAgainstCore(candidates, candidates.size(), core);
+        step = 1;
+      } else {
+        if (result == cdcl::valueTrue) updateUpperBound();
+        step *= 2;
+      }
+      backtrackToRoot();
+    } else {
+      if (step == 1) break;
+      fixed = assumptions.size();
+      step = 1;
+      if (budget > rate) budget >>= 1;
+    }
+  }
+  core.copyTo(finalConflict);
+}
+
+}  // namespace tessar

@@ -1,0 +1,303 @@
+// The core-guided MaxSAT driver.
+//
+// The open soft literals are solved as assumptions, heaviest weight level
+// first. Each final conflict is a core: at least one of its soft literals is
+// false in every model, so the lower bound grows by the level weight; the
+// core is shrunk and handed to the configured strategy, which relaxes it
+// with new constraints and soft literals of that weight. Every model met on
+// the way may improve the upper bound; soft literals that the gap between
+// the bounds no longer allows to be false are made hard. The run ends when a
+// level yields no further core at the lowest weight, or when the hard part
+// becomes unsatisfiable, which proves the best model optimal.
+//
+// Output: "o " for every growth of the lower bound, "c ub " for every better
+// model, then "o " with the optimum, "s OPTIMUM FOUND" and the model line;
+// or "s UNSATISFIABLE". An interrupt prints "s UNKNOWN" and ends with 1.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "maxsat/MaxSatSolver.h"
+#include "options/Option.h"
+
+namespace tessar {
+
+// Runs in signal context: write(2) and _exit only.
+void MaxSatSolver::interrupt() {
+  static const char text[] = "s UNKNOWN\n";
+  const char* rest = text;
+  size_t left = sizeof text - 1;
+  while (left > 0) {
+    ssize_t written = write(STDOUT_FILENO, rest, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    rest += written;
+    left -= size_t(written);
+  }
+  _exit(1);
+}
+
+void MaxSatSolver::addToLowerBound(int64_t amount) {
+  lowerBound += amount;
+  std::printf("o %lld\n", static_cast<long long>(lowerBound));
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::backtrackToRoot() {
+  backtrackTo(0);
+  onBacktrack();
+}
+
+void MaxSatSolver::updateUpperBound() {
+  int64_t cost = lowerBound;
+  for (Literal l : softLiterals)
+    if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  if (cost >= upperBound) return;
+  upperBound = cost;
+  storeModel();
+  std::printf("c ub %lld\n", static_cast<long long>(cost));
+  std::fflush(stdout);
+}
+
+int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
+  int64_t next = limit;
+  bool found = false;
+  for (Literal l : softLiterals) {
+    int64_t w = weights[cdcl::variableOf(l)];
+    if (w != 0 && w < limit && (!found || w > next)) {
+      next = w;
+      found = true;
+    }
+  }
+  return next;
+}
+
+void MaxSatSolver::hardenSoftLiterals() {
+  backtrackToRoot();
+  int kept = 0;
+  for (int i = 0; i < softLiterals.size(); i++) {
+    Literal l = softLiterals[i];
+    Variable v = cdcl::variableOf(l);
+    if (weights[v] + lowerBound < upperBound) {
+      softLiterals[kept++] = l;
+      continue;
+    }
+    // Falsifying it would cost at least the best model's cost.
+    relaxationClause.clear();
+    relaxationClause.push(l);
+    addClauseVector(relaxationClause);
+    weights[v] = 0;
+  }
+  softLiterals.truncate(kept);
+}
+
+void MaxSatSolver::processClauseCores() {
+  if (softLiterals.empty()) return;
+  int64_t commonWeight = weights[cdcl::variableOf(softLiterals[0])];
+  for (Literal l : softLiterals)
+    if (weights[cdcl::variableOf(l)] != commonWeight) return;
+
+  // The soft literal of each variable, if any.
+  Vector<Literal> softOf(variableCount(), cdcl::undefinedLiteral);
+  for (Literal l : softLiterals) softOf[cdcl::variableOf(l)] = l;
+
+  // The input clauses by increasing length, stable within one length.
+  int longest = 0;
+  for (ClauseRef ref : clauses) {
+    const cdcl::Clause& c = arena[ref];
+    if (c.state == 0 && int(c.size) > longest) longest = int(c.size);
+  }
+  Vector<int> start(longest + 2, 0);
+  for (ClauseRef ref : clauses) {
+    const cdcl::Clause& c = arena[ref];
+    if (c.state == 0) start[int(c.size) + 1]++;
+  }
+  for (int size = 1; size <= longest + 1; size++) start[size] += start[size - 1];
+  Vector<ClauseRef> ordered(start[longest + 1]);
+  for (ClauseRef ref : clauses) {
+    const cdcl::Clause& c = arena[ref];
+    if (c.state == 0) ordered[start[int(c.size)]++] = ref;
+  }
+
+  Vector<Literal> core;
+  for (ClauseRef ref : ordered) {
+    const cdcl::Clause& c = arena[ref];
+    core.clear();
+    int64_t smallest = 0;
+    bool usable = true;
+    for (int i = 0; i < int(c.size) && usable; i++) {
+      Literal l = c[i];
+      if (isFalse(l)) continue;
+      Variable v = cdcl::variableOf(l);
+      // Every literal that is not false must negate an open soft literal.
+      if (v >= softOf.size() || softOf[v] != cdcl::negate(l)) {
+        usable = false;
+        break;
+      }
+      int64_t w = weights[v];
+      if (core.empty() || w < smallest) smallest = w;
+      core.push(l);
+    }
+    if (!usable || core.empty() || smallest == 0) continue;
+    addToLowerBound(smallest);
+    if (core.size() == 1) {
+      // The clause alone forces the soft literal false.
+      lowerCoreWeight(core[0], smallest);
+      continue;
+    }
+    core.copyTo(finalConflict);
+    (this->*coreStrategy)(smallest);
+  }
+  finalConflict.clear();
+}
+
+void MaxSatSolver::optimize() {
+  const int n = variableCount();
+  const int32_t phaseLimit = disjointCorePolicy != 0 ? n : INT32_MAX;
+  variableLimit = phaseLimit;
+  int64_t level = nextWeightBelow(INT64_MAX);
+
+  for (;;) {
+    hardenSoftLiterals();
+    assumptions.clear();
+    backtrackToRoot();
+    int kept = 0;
+    for (int i = 0; i < softLiterals.size(); i++) {
+      Literal l = softLiterals[i];
+      Variable v = cdcl::variableOf(l);
+      int64_t w = weights[v];
+      if (w == 0) continue;
+      softLiterals[kept++] = l;
+      if (w >= level && v < variableLimit) assumptions.push(l);
+    }
+    softLiterals.truncate(kept);
+
+    iterationStartConflicts = conflicts;
+    iterationStartPropagations = propagations;
+    iterationStartTime = cdcl::processCpuSeconds();
+
+    if (!assumptions.empty() || upperBound == INT64_MAX) {
+      TruthValue result = SatSolver::solveOnce();
+      if (result == cdcl::valueFalse) {
+        backtrackToRoot();
+        // Unsatisfiable without assumptions: nothing beats the best model.
+        if (finalConflict.empty()) return;
+        addToLowerBound(level);
+        minimizeCore(level);
+        trimCore();
+        if (finalConflict.size() == 1) {
+          // The soft literal is false in every model: it pays the level
+          // weight, and any weight above it stays for the next core.
+          lowerCoreWeight(finalConflict[0], level);
+          finalConflict.clear();
+        } else {
+          (this->*coreStrategy)(level);
+        }
+        continue;
+      }
+      if (result == cdcl::valueTrue) updateUpperBound();
+    } else {
+      solveStatus = cdcl::valueUndefined;
+    }
+
+    // The disjoint phase of this level is over: solve it again with the
+    // soft literals that core processing created.
+    if (variableLimit == n && variableCount() > n) {
+      variableLimit = INT32_MAX;
+      continue;
+    }
+    if (softLiterals.empty()) return;
+    int64_t next = nextWeightBelow(level);
+    if (next == level) return;
+    variableLimit = phaseLimit;
+    level = next;
+  }
+}
+
+void MaxSatSolver::printBestModel() {
+  if (!evaluationFormat) {
+    printModelLine();
+    return;
+  }
+  Vector<char> line;
+  line.reserve(inputVariableCount + 3);
+  line.push('v');
+  line.push(' ');
+  for (Variable v = 0; v < inputVariableCount; v++)
+    line.push(v < model.size() && model[v] == cdcl::valueFalse ? '0' : '1');
+  line.push('\n');
+  std::fwrite(line.begin(), 1, size_t(line.size()), stdout);
+  std::fflush(stdout);
+}
+
+TruthValue MaxSatSolver::solveOnce() {
+  upperBound = INT64_MAX;
+  assumptions.clear();
+  TruthValue result = SatSolver::solveOnce();
+  if (result == cdcl::valueFalse) {
+    std::fputs("s UNSATISFIABLE\n", stdout);
+    std::fflush(stdout);
+    return cdcl::valueFalse;
+  }
+  if (result == cdcl::valueTrue) updateUpperBound();
+
+  // Soft literals fixed at level 0 are settled once and for all.
+  backtrackToRoot();
+  int kept = 0;
+  for (int i = 0; i < softLiterals.size(); i++) {
+    Literal l = softLiterals[i];
+    Variable v = cdcl::variableOf(l);
+    if (isUnassigned(l)) {
+      softLiterals[kept++] = l;
+      continue;
+    }
+    if (isFalse(l)) addToLowerBound(weights[v]);
+    weights[v] = 0;
+  }
+  softLiterals.truncate(kept);
+
+  processClauseCores();
+  for (;;) {
+    hardenSoftLiterals();
+    optimize();
+    if (upperBound == INT64_MAX) {
+      std::fputs("s UNSATISFIABLE\n", stdout);
+      std::fflush(stdout);
+      return cdcl::valueFalse;
+    }
+    if (upperBound <= lowerBound) break;
+    // The bounds still differ only when the hard part became unsatisfiable:
+    // then no model is cheaper than the best one.
+    if (!consistent) {
+      solveStatus = cdcl::valueFalse;
+      lowerBound = upperBound;
+      break;
+    }
+    if (SatSolver::solveOnce() != cdcl::valueTrue) {
+      lowerBound = upperBound;
+      break;
+    }
+    updateUpperBound();
+    if (upperBound <= lowerBound) break;
+    // A model that the bounds do not settle: optimise on rather than report it.
+  }
+  int64_t optimum = lowerBound;
+
+  // The result is decided: a termination signal must not cut it short.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+
+  std::printf("o %lld\n", static_cast<long long>(optimum));
+  std::fflush(stdout);
+  std::fputs("s OPTIMUM FOUND\n", stdout);
+  std::fflush(stdout);
+  if (printOptimalModel) printBestModel();
+  return cdcl::valueTrue;
+}
+
+}  // namespace tessar

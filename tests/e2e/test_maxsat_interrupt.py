@@ -1,0 +1,52 @@
+"""The interrupt path of `tessar`: a termination signal during optimisation
+ends the run with "s UNKNOWN" and status 1, after the bound lines printed
+so far and nothing else."""
+
+import random
+import signal
+import subprocess
+import unittest
+
+import maxsat_support as ms
+import tessar_test as tt
+
+
+def hard_instance():
+    # Random max-3-SAT well above the threshold: the first model comes at
+    # once, proving its optimum takes the core-guided search far longer.
+    rng = random.Random(1)
+    clauses = tt.random_cnf(rng, 150, 1200, 3)
+    return ms.Instance(150, [], [(rng.randint(1, 20), c) for c in clauses])
+
+
+class Interrupt(tt.TessarTestCase):
+    def interrupt_after_first_upper_bound(self, signal_number):
+        path = tt.write_temp(self, "hard.wcnf", hard_instance().classic())
+        proc = subprocess.Popen([tt.binary("tessar"), path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        lines = []
+        try:
+            for raw in proc.stdout:
+                lines.append(raw.decode().rstrip("\n"))
+                if lines[-1].startswith("c ub "):
+                    break
+            proc.send_signal(signal_number)
+            rest, err = proc.communicate(timeout=60)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        lines += rest.decode().splitlines()
+        self.assertEqual(proc.returncode, 1, msg=(lines[-5:], err))
+        self.assertEqual(lines[-1], "s UNKNOWN")
+        self.assertTrue(all(l.startswith(("o ", "c ub ")) for l in lines[:-1]), lines[-5:])
+        ms.check_run(lines, proc.returncode, hard_instance())
+
+    def test_sigterm(self):
+        self.interrupt_after_first_upper_bound(signal.SIGTERM)
+
+    def test_sigint(self):
+        self.interrupt_after_first_upper_bound(signal.SIGINT)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,238 @@
+// Input clause insertion, propagation over both watch families, and
+// backtracking with the three phase-saving modes.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+
+namespace {
+
+using namespace cdcl;
+using namespace enginetest;
+
+TEST(EngineAddClause, TautologiesDuplicatesAndFalseLiterals) {
+  Solver s;
+  addVariables(s, 3);
+  EXPECT_TRUE(addClause(s, {1, -1}));
+  EXPECT_TRUE(addClause(s, {2, 3, -2}));
+  EXPECT_EQ(s.clauses.size(), 0) << "tautologies are not stored";
+
+  EXPECT_TRUE(addClause(s, {1, 1, 2}));
+  ASSERT_EQ(s.clauses.size(), 1);
+  EXPECT_EQ(literalsOf(s, s.clauses[0]), (std::vector<int>{1, 2}));
+
+  // A unit is assigned at level 0 and propagated at once.
+  EXPECT_TRUE(addClause(s, {-1}));
+  EXPECT_TRUE(s.isTrue(lit(2)));
+  EXPECT_EQ(s.levelOf(1), 0);
+  // Satisfied at level 0: nothing stored; false literals are dropped.
+  EXPECT_TRUE(addClause(s, {2, 3}));
+  EXPECT_TRUE(addClause(s, {1, 3, -2, 3}));
+  EXPECT_EQ(s.clauses.size(), 1);
+  EXPECT_TRUE(s.isTrue(lit(3))) << "(1 3 -2) shrinks to the unit (3)";
+  EXPECT_TRUE(s.consistent);
+}
+
+TEST(EngineAddClause, AllFalseMakesTheEngineInconsistent) {
+  Solver s;
+  addVariables(s, 2);
+  ASSERT_TRUE(addClause(s, {-1}));
+  ASSERT_TRUE(addClause(s, {-2}));
+  EXPECT_FALSE(addClause(s, {1, 2}));
+  EXPECT_FALSE(s.consistent);
+  EXPECT_FALSE(addClause(s, {1, -2})) << "an inconsistent engine refuses every clause";
+}
+
+TEST(EngineAddClause, EmptyClauseAndConflictingUnits) {
+  Solver empty;
+  EXPECT_FALSE(addClause(empty, {}));
+  EXPECT_FALSE(empty.consistent);
+
+  Solver s;
+  addVariables(s, 2);
+  ASSERT_TRUE(addClause(s, {1, 2}));
+  ASSERT_TRUE(addClause(s, {1, -2}));
+  EXPECT_FALSE(addClause(s, {-1})) << "the unit propagates into a conflict";
+  EXPECT_FALSE(s.consistent);
+}
+
+TEST(EnginePropagation, BinaryConflictReturnsBeforeLongClauses) {
+  Solver s;
+  addVariables(s, 4);
+  ASSERT_TRUE(addClause(s, {-1, 2}));
+  ASSERT_TRUE(addClause(s, {-1, 3, 4}));
+  ClauseRef binary = s.clauses[0];
+  ClauseRef ternary = s.clauses[1];
+
+  // Both literals are on the trail before propagation: processing 1 finds
+  // (-1 2) false in its two-literal list.
+  s.openDecisionLevel();
+  s.enqueue(lit(1));
+  s.enqueue(lit(-2));
+  EXPECT_EQ(s.propagate(), binary);
+  EXPECT_EQ(s.propagations, 0u) << "counters of the call are not added";
+  EXPECT_EQ(s.propagationHead, 1) << "the head stays just past the literal";
+  // The long clause was not visited: its literals and its watch are as stored.
+  EXPECT_EQ(literalsOf(s, ternary), (std::vector<int>{-1, 3, 4}));
+  ASSERT_EQ(s.longWatches[lit(1)].size(), 1);
+  EXPECT_EQ(s.longWatches[lit(1)][0].ref, ternary);
+  EXPECT_TRUE(s.isUnassigned(lit(3)));
+}
+
+TEST(EnginePropagation, BinaryImplicationsCarryTheirClauseAsReason) {
+  Solver s;
+  addVariables(s, 3);
+  ASSERT_TRUE(addClause(s, {-1, 2}));
+  ASSERT_TRUE(addClause(s, {-2, 3}));
+  ASSERT_EQ(decide(s, 1), noClause);
+  EXPECT_TRUE(s.isTrue(lit(2)));
+  EXPECT_TRUE(s.isTrue(lit(3)));
+  EXPECT_EQ(s.reasonOf(1), s.clauses[0]);
+  EXPECT_EQ(s.reasonOf(2), s.clauses[1]);
+  EXPECT_EQ(s.levelOf(2), 1);
+  EXPECT_EQ(s.propagations, 3u);
+}
+
+TEST(EnginePropagation, LongClausesMoveWatchesThenBecomeUnitOrConflict) {
+  Solver s;
+  addVariables(s, 4);
+  ASSERT_TRUE(addClause(s, {1, 2, 3, 4}));
+  ClauseRef ref = s.clauses[0];
+  ASSERT_EQ(decide(s, -1), noClause);
+  EXPECT_EQ(s.longWatches[lit(-1)].size(), 0) << "the watch moved away from the false literal";
+  ASSERT_EQ(decide(s, -2), noClause);
+  ASSERT_EQ(decide(s, -3), noClause);
+  EXPECT_TRUE(s.isTrue(lit(4)));
+  EXPECT_EQ(s.reasonOf(3), ref);
+  EXPECT_EQ(s.arena[ref][0], lit(4)) << "the implied literal is watched in position 0";
+
+  s.backtrackTo(2);
+  EXPECT_TRUE(s.isUnassigned(lit(4)));
+  s.openDecisionLevel();
+  s.enqueue(lit(-4));
+  s.enqueue(lit(-3));
+  EXPECT_EQ(s.propagate(), ref);
+  EXPECT_EQ(s.propagationHead, s.trail.size()) << "a long conflict ends the propagation";
+}
+
+TEST(EnginePropagation, TrueGuardSkipsTheClause) {
+  Solver s;
+  addVariables(s, 4);
+  ASSERT_TRUE(addClause(s, {1, 2, 3}));
+  ClauseRef ref = s.clauses[0];
+  // Watches on 1 and 2; the entry in the list of -1 is guarded by 2.
+  ASSERT_EQ(s.longWatches[lit(-1)].size(), 1);
+  EXPECT_EQ(s.longWatches[lit(-1)][0].guard, lit(2));
+  ASSERT_EQ(decide(s, 2), noClause);
+  ASSERT_EQ(decide(s, -1), noClause);
+  EXPECT_EQ(literalsOf(s, ref), (std::vector<int>{1, 2, 3})) << "the clause memory was not touched";
+}
+
+TEST(EnginePropagation, IncrementalModeKeepsWatchingNonSelectors) {
+  // Selectors are the variables above the threshold; while the assumptions
+  // are decided, a non-selector is preferred as the new watch, past them
+  // the first non-false literal is taken.
+  for (bool duringAssumptions : {true, false}) {
+    Solver s;
+    addVariables(s, 5);
+    s.setIncrementalMode();
+    s.selectorThreshold = 3;  // variable 4 (DIMACS 5) is a selector
+    Vector<Literal> literals;
+    for (int x : {1, 2, 5, 3}) literals.push(lit(x));
+    ClauseRef ref = s.arena.allocate(literals, false);
+    s.clauses.push(ref);
+    s.watchClause(ref);
+    if (duringAssumptions) s.assumptions.push(lit(-1));
+    ASSERT_EQ(decide(s, -1), noClause);
+    EXPECT_EQ(s.arena[ref][1], duringAssumptions ? lit(3) : lit(5)) << duringAssumptions;
+  }
+}
+
+struct PhaseCase {
+  int mode;
+  uint8_t first, second, implied;  // saved phases after backtracking to 0
+};
+
+class EnginePhaseSaving : public ::testing::TestWithParam<PhaseCase> {};
+
+TEST_P(EnginePhaseSaving, BacktrackSavesPhasesByMode) {
+  PhaseCase k = GetParam();
+  Solver s;
+  s.phaseSaving = k.mode;
+  for (int i = 0; i < 3; i++) s.createVariable(true, true);  // saved phase: negative
+  ASSERT_TRUE(addClause(s, {-2, 3}));
+  ASSERT_EQ(decide(s, 1), noClause);
+  ASSERT_EQ(decide(s, 2), noClause);
+  ASSERT_TRUE(s.isTrue(lit(3)));
+  s.backtrackTo(0);
+  EXPECT_EQ(s.trail.size(), 0);
+  EXPECT_EQ(s.decisionLevel(), 0);
+  EXPECT_EQ(s.propagationHead, 0);
+  EXPECT_EQ(s.savedPhase[0], k.first);
+  EXPECT_EQ(s.savedPhase[1], k.second);
+  EXPECT_EQ(s.savedPhase[2], k.implied);
+  EXPECT_EQ(s.trail.begin()[2], lit(3)) << "undone trail entries stay readable";
+}
+
+// Mode 1 keeps only the literals after the start of the deepest level, so
+// neither decision keeps its phase.
+INSTANTIATE_TEST_SUITE_P(Modes, EnginePhaseSaving,
+                         ::testing::Values(PhaseCase{0, 1, 1, 1}, PhaseCase{1, 1, 1, 0}, PhaseCase{2, 0, 0, 0}));
+
+TEST(EngineAssignment, BacktrackReturnsVariablesToTheHeap) {
+  Solver s;
+  addVariables(s, 3);
+  while (!s.decisionHeap.empty()) s.decisionHeap.removeTop();
+  ASSERT_EQ(decide(s, 1), noClause);
+  s.backtrackTo(1);  // not below the current level: nothing happens
+  EXPECT_TRUE(s.isTrue(lit(1)));
+  s.backtrackTo(0);
+  EXPECT_TRUE(s.decisionHeap.contains(0));
+  EXPECT_FALSE(s.decisionHeap.contains(1));
+}
+
+TEST(EngineAssignment, DecisionVariableCountAndHeap) {
+  Solver s;
+  s.createVariable(false, true);
+  s.createVariable(false, false);
+  EXPECT_EQ(s.decisionVariableCount, 1u);
+  EXPECT_TRUE(s.decisionHeap.contains(0));
+  EXPECT_FALSE(s.decisionHeap.contains(1));
+  s.markDecisionVariable(1, true);
+  s.markDecisionVariable(1, true);
+  EXPECT_EQ(s.decisionVariableCount, 2u);
+  s.markDecisionVariable(0, false);
+  EXPECT_EQ(s.decisionVariableCount, 1u);
+}
+
+TEST(EngineAssignment, RandomDrawsFollowTheSeedRecurrence) {
+  Solver s;
+  s.randomSeed = 91648253;
+  double expectedSeed = 91648253.0 * 1389796;
+  expectedSeed -= double(int64_t(expectedSeed / 2147483647)) * 2147483647;
+  EXPECT_DOUBLE_EQ(s.randomDraw(), expectedSeed / 2147483647);
+  for (int i = 0; i < 1000; i++) {
+    double d = s.randomDraw();
+    ASSERT_GE(d, 0.0);
+    ASSERT_LT(d, 1.0);
+    int index = s.randomIndex(7);
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 7);
+  }
+  s.randomSeed = 1e300;  // an absurd seed still yields draws in [0, 1)
+  for (int i = 0; i < 10; i++) {
+    double d = s.randomDraw();
+    ASSERT_GE(d, 0.0);
+    ASSERT_LT(d, 1.0);
+  }
+}
+
+TEST(EngineAssignment, DeepAssumptionLevelsGrowTheLevelStamps) {
+  Solver s;
+  addVariables(s, 1);
+  for (int i = 0; i < 10; i++) s.openDecisionLevel();
+  EXPECT_GE(s.levelStamp.size(), 11);
+  s.enqueue(lit(1));
+  EXPECT_EQ(s.computeLbd(s.trail.begin(), 1), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Helpers for the engine's unit tests: clauses written as DIMACS integers
+// (1 is variable 0 positive, -1 its negation), stepping the search by hand,
+// random formulas from fixed seeds and a brute-force checker.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <vector>
+
+#include "engine/Solver.h"
+
+namespace enginetest {
+
+using cdcl::ClauseRef;
+using cdcl::Literal;
+using cdcl::Solver;
+using cdcl::TruthValue;
+using cdcl::Variable;
+
+inline Literal lit(int dimacs) {
+  return dimacs > 0 ? cdcl::positiveLiteral(dimacs - 1) : cdcl::negativeLiteral(-dimacs - 1);
+}
+
+using Formula = std::vector<std::vector<int>>;
+
+inline void addVariables(Solver& s, int n) {
+  while (s.variableCount() < n) s.createVariable(false, true);
+}
+
+// Adds an input clause; returns the engine's answer.
+inline bool addClause(Solver& s, std::initializer_list<int> clause) {
+  s.scratchClause.clear();
+  for (int x : clause) s.scratchClause.push(lit(x));
+  return s.addClauseVector(s.scratchClause);
+}
+
+inline bool addClause(Solver& s, const std::vector<int>& clause) {
+  s.scratchClause.clear();
+  for (int x : clause) s.scratchClause.push(lit(x));
+  return s.addClauseVector(s.scratchClause);
+}
+
+// Stores a learnt clause as the search would, without asserting anything.
+inline ClauseRef addLearnt(Solver& s, std::initializer_list<int> clause, uint32_t lbd, bool deletable = true) {
+  cdcl::Vector<Literal> literals;
+  for (int x : clause) literals.push(lit(x));
+  ClauseRef ref = s.arena.allocate(literals, true);
+  s.arena[ref].setLbd(lbd);
+  s.arena[ref].deletable = deletable ? 1 : 0;
+  s.learntClauses.push(ref);
+  s.watchClause(ref);
+  return ref;
+}
+
+// Opens a decision level for the literal and propagates.
+inline ClauseRef decide(Solver& s, int dimacs) {
+  s.openDecisionLevel();
+  s.enqueue(lit(dimacs));
+  return s.propagate();
+}
+
+inline std::vector<int> literalsOf(Solver& s, ClauseRef ref) {
+  std::vector<int> out;
+  const cdcl::Clause& c = s.arena[ref];
+  for (uint32_t i = 0; i < c.size; i++) {
+    Literal l = c[int(i)];
+    out.push_back(cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1);
+  }
+  return out;
+}
+
+inline std::vector<int> toDimacs(const cdcl::Vector<Literal>& literals) {
+  std::vector<int> out;
+  for (int i = 0; i < literals.size(); i++) {
+    Literal l = literals[i];
+    out.push_back(cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1);
+  }
+  return out;
+}
+
+// The run loop of the front ends over the plain engine: prepare, then
+// search periods until a result, a budget end or an interrupt.
+inline TruthValue runSearch(Solver& s) {
+  s.finalConflict.clear();
+  s.backtrackTo(0);
+  if (!s.consistent) return cdcl::valueFalse;
+  TruthValue status = cdcl::valueUndefined;
+  for (;;) {
+    status = s.frontEndSearch();
+    if (s.interruptRequested.isSet() || s.budgetReached() || !cdcl::isUndefined(status)) break;
+  }
+  if (status == cdcl::valueFalse && s.finalConflict.empty()) s.consistent = false;
+  return status;
+}
+
+// Every clause has a true literal under the engine's current values.
+inline bool currentValuesSatisfy(const Solver& s, const Formula& f) {
+  for (const auto& clause : f) {
+    bool satisfied = false;
+    for (int x : clause)
+      if (s.isTrue(lit(x))) satisfied = true;
+    if (!satisfied) return false;
+  }
+  return true;
+}
+
+inline Formula randomFormula(std::mt19937& rng, int variables, int clauses, int width) {
+  Formula f;
+  std::uniform_int_distribution<int> pick(1, variables);
+  for (int c = 0; c < clauses; c++) {
+    std::vector<int> clause;
+    while (int(clause.size()) < width) {
+      int v = pick(rng);
+      bool fresh = true;
+      for (int x : clause)
+        if (x == v || x == -v) fresh = false;
+      if (fresh) clause.push_back(rng() & 1 ? v : -v);
+    }
+    f.push_back(clause);
+  }
+  return f;
+}
+
+// Whether some assignment satisfies all clauses and the given unit
+// literals; for at most about 20 variables.
+inline bool bruteForceSatisfiable(const Formula& f, int variables, const std::vector<int>& units = {}) {
+  std::vector<std::pair<uint32_t, uint32_t>> masks;  // (positive, negative)
+  for (const auto& clause : f) {
+    uint32_t pos = 0, neg = 0;
+    for (int x : clause) (x > 0 ? pos : neg) |= 1u << ((x > 0 ? x : -x) - 1);
+    masks.push_back({pos, neg});
+  }
+  for (int x : units) {
+    uint32_t bit = 1u << ((x > 0 ? x : -x) - 1);
+    masks.push_back(x > 0 ? std::make_pair(bit, 0u) : std::make_pair(0u, bit));
+  }
+  for (uint32_t a = 0; a < (1u << variables); a++) {
+    bool ok = true;
+    for (const auto& m : masks)
+      if (((a & m.first) | (~a & m.second)) == 0) {
+        ok = false;
+        break;
+      }
+    if (ok) return true;
+  }
+  return false;
+}
+
+// Pigeonhole formula: `holes` + 1 pigeons in `holes` holes (unsatisfiable).
+inline Formula pigeonhole(int holes) {
+  Formula f;
+  int pigeons = holes + 1;
+  auto var = [holes](int p, int h) { return p * holes + h + 1; };
+  for (int p = 0; p < pigeons; p++) {
+    std::vector<int> clause;
+    for (int h = 0; h < holes; h++) clause.push_back(var(p, h));
+    f.push_back(clause);
+  }
+  for (int h = 0; h < holes; h++)
+    for (int p = 0; p < pigeons; p++)
+      for (int q = p + 1; q < pigeons; q++) f.push_back({-var(p, h), -var(q, h)});
+  return f;
+}
+
+}  // namespace enginetest

@@ -1,0 +1,233 @@
+// Growth rules of Vector and the clause arena, clause headers, release and
+// relocation, and lazy watch-list cleaning.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+
+namespace {
+
+using namespace cdcl;
+using namespace enginetest;
+
+TEST(EngineVector, PushGrowsByHalfPlusTwoRoundedToEven) {
+  Vector<int> v;
+  EXPECT_EQ(v.capacity(), 0);
+  std::vector<int> capacities;
+  for (int i = 0; i < 40; i++) {
+    v.push(i);
+    if (capacities.empty() || capacities.back() != v.capacity()) capacities.push_back(v.capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<int>{2, 4, 8, 14, 22, 34, 52}));
+  Vector<int> ten;
+  ten.growTo(10);
+  ASSERT_EQ(ten.capacity(), 10);
+  ten.push(1);
+  EXPECT_EQ(ten.capacity(), 16);
+  for (int i = 0; i < 40; i++) EXPECT_EQ(v[i], i);
+}
+
+TEST(EngineVector, GrowToTakesTheLargerOfBothSteps) {
+  Vector<int> v;
+  v.growTo(5);  // max((5 - 0 + 1) & ~1, 2) = 6
+  EXPECT_EQ(v.capacity(), 6);
+  EXPECT_EQ(v.size(), 5);
+  v.growTo(7);  // max((7 - 6 + 1) & ~1 = 2, (3 + 2) & ~1 = 4) = 4
+  EXPECT_EQ(v.capacity(), 10);
+  v.growTo(100, 9);  // max(90, 6)
+  EXPECT_EQ(v.capacity(), 100);
+  EXPECT_EQ(v[99], 9);
+  EXPECT_EQ(v[6], 0);
+}
+
+TEST(EngineVector, PopAndTruncateKeepStorageReadable) {
+  Vector<Literal> trail;
+  for (int i = 0; i < 10; i++) trail.push(i * 3);
+  int capacity = trail.capacity();
+  trail.truncate(4);
+  trail.pop();
+  EXPECT_EQ(trail.size(), 3);
+  EXPECT_EQ(trail.capacity(), capacity);
+  // Undone entries stay in the storage until overwritten.
+  EXPECT_EQ(trail.begin()[3], 9);
+  EXPECT_EQ(trail.begin()[9], 27);
+  trail.clear();
+  EXPECT_EQ(trail.capacity(), capacity);
+  trail.clear(true);
+  EXPECT_EQ(trail.capacity(), 0);
+}
+
+TEST(EngineArena, GrowthRuleAndInitialEngineCapacity) {
+  ClauseArena arena;
+  arena.reserveWords(1);
+  EXPECT_EQ(arena.capacity, 2u);  // ((0 >> 1) + (0 >> 3) + 2) & ~1
+  arena.reserveWords(3);
+  EXPECT_EQ(arena.capacity, 4u);  // 2 + ((1 + 0 + 2) & ~1)
+  Solver s;
+  EXPECT_EQ(s.arena.capacity, 1114192u);
+  EXPECT_EQ(s.arena.size, 0u);
+}
+
+TEST(EngineArena, AllocateInitialisesHeaderAndTrailingWord) {
+  ClauseArena arena;
+  Vector<Literal> literals;
+  for (Literal l : {4, 7, 9}) literals.push(l);
+
+  ClauseRef input = arena.allocate(literals, false);
+  EXPECT_EQ(input, 0u);
+  EXPECT_EQ(arena.size, 6u) << "3 header words + 3 literals, no signature";
+  const Clause& c = arena[input];
+  EXPECT_EQ(c.size, 3u);
+  EXPECT_EQ(c.isLearnt, 0u);
+  EXPECT_EQ(c.deletable, 1u);
+  EXPECT_EQ(c.state, 0u);
+  EXPECT_EQ(c.lbd, 0u);
+  EXPECT_FALSE(c.hasTrailingWord());
+
+  ClauseRef learnt = arena.allocate(literals, true);
+  EXPECT_EQ(learnt, 6u);
+  EXPECT_EQ(arena.size, 13u);
+  EXPECT_TRUE(arena[learnt].hasTrailingWord());
+  EXPECT_EQ(arena[learnt].activity(), 0.0f);
+
+  arena.withSignatures = true;
+  ClauseRef signed_ = arena.allocate(literals, false);
+  // Variables 2, 3 and 4.
+  EXPECT_EQ(arena[signed_].signature(), (1u << 2) | (1u << 3) | (1u << 4));
+  EXPECT_EQ(arena[signed_].words(), 7u);
+}
+
+TEST(EngineArena, LbdIsCappedAt4096) {
+  ClauseArena arena;
+  Vector<Literal> literals;
+  literals.push(0);
+  literals.push(2);
+  ClauseRef ref = arena.allocate(literals, true);
+  struct Case {
+    uint32_t computed, stored;
+  };
+  for (Case k : {Case{5000, 4096}, Case{4096, 4096}, Case{4095, 4095}, Case{3, 3}}) {
+    arena[ref].setLbd(k.computed);
+    EXPECT_EQ(arena[ref].lbd, k.stored) << k.computed;
+  }
+}
+
+TEST(EngineArena, ReleaseCountsWastedWordsOnly) {
+  ClauseArena arena;
+  Vector<Literal> literals;
+  for (Literal l : {0, 2, 4, 6}) literals.push(l);
+  ClauseRef learnt = arena.allocate(literals, true);
+  ClauseRef input = arena.allocate(literals, false);
+  uint32_t size = arena.size;
+  arena.release(learnt);
+  EXPECT_EQ(arena.wasted, 3u + 4u + 1u);
+  arena.release(input);
+  EXPECT_EQ(arena.wasted, 8u + 7u);
+  EXPECT_EQ(arena.size, size);
+}
+
+TEST(EngineArena, RelocationKeepsFieldsAndForwardsLaterReferences) {
+  ClauseArena arena;
+  arena.withSignatures = true;
+  Vector<Literal> literals;
+  for (Literal l : {3, 4, 65}) literals.push(l);
+  ClauseRef dropped = arena.allocate(literals, false);
+  ClauseRef learnt = arena.allocate(literals, true);
+  arena[learnt].setLbd(7);
+  arena[learnt].deletable = 0;
+  arena[learnt].nonSelectorCount = 2;
+  arena[learnt].activity() = 2.5f;
+  ClauseRef input = arena.allocate(literals, false);
+  arena.release(dropped);
+
+  ClauseArena target;
+  target.reserveWords(arena.size - arena.wasted);
+  ClauseRef first = learnt;
+  ClauseRef second = learnt;
+  arena.relocate(first, target);
+  arena.relocate(second, target);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first, 0u);
+  EXPECT_TRUE(arena[learnt].relocated);
+  const Clause& moved = target[first];
+  EXPECT_EQ(moved.lbd, 7u);
+  EXPECT_EQ(moved.deletable, 0u);
+  EXPECT_EQ(moved.nonSelectorCount, 2u);
+  EXPECT_EQ(moved.activity(), 2.5f);
+  EXPECT_EQ(moved[2], 65);
+
+  // The target keeps no signatures: the input clause loses its trailing word.
+  ClauseRef in = input;
+  arena.relocate(in, target);
+  EXPECT_FALSE(target[in].hasTrailingWord());
+  EXPECT_EQ(target.size, 7u + 6u);
+}
+
+TEST(EngineClause, RemoveLiteralMovesTrailingWordAndRecomputesSignature) {
+  ClauseArena arena;
+  arena.withSignatures = true;
+  Vector<Literal> literals;
+  for (Literal l : {2, 4, 6, 8}) literals.push(l);
+  ClauseRef ref = arena.allocate(literals, false);
+  arena[ref].removeLiteralAt(1);
+  EXPECT_EQ(arena[ref].size, 3u);
+  EXPECT_EQ(arena[ref][1], 6);
+  EXPECT_EQ(arena[ref].signature(), (1u << 1) | (1u << 3) | (1u << 4));
+
+  ClauseRef learnt = arena.allocate(literals, true);
+  arena[learnt].activity() = 1.5f;
+  arena[learnt].removeLiteralAt(0);
+  EXPECT_EQ(arena[learnt][0], 4);
+  EXPECT_EQ(arena[learnt].activity(), 1.5f);
+}
+
+TEST(EngineClause, SortLiteralsAscendingForShortAndLongClauses) {
+  for (int n : {0, 1, 5, 15, 16, 40}) {
+    std::mt19937 rng(n);
+    Vector<Literal> literals;
+    for (int i = 0; i < n; i++) literals.push(Literal(rng() % 50));
+    sortLiterals(literals);
+    for (int i = 1; i < n; i++) EXPECT_LE(literals[i - 1], literals[i]) << n;
+  }
+}
+
+TEST(EngineWatches, DeletionIsLazyUntilThePurgeKeepsOrder) {
+  Solver s;
+  addVariables(s, 6);
+  // Three clauses watching -1 (literal 1 is the smallest code in each).
+  ASSERT_TRUE(addClause(s, {-1, 2, 3}));
+  ASSERT_TRUE(addClause(s, {-1, 4, 5}));
+  ASSERT_TRUE(addClause(s, {-1, 2, 6}));
+  ClauseRef a = s.clauses[0], b = s.clauses[1], c = s.clauses[2];
+  WatchList& list = s.longWatches[lit(1)];
+  ASSERT_EQ(list.size(), 3);
+
+  s.deleteClause(b, false);
+  EXPECT_EQ(s.arena[b].state, 1u);
+  EXPECT_EQ(list.size(), 3) << "detaching only marks the list dirty";
+  EXPECT_EQ(s.inputLiteralCount, 6u);
+
+  EXPECT_EQ(s.propagate(), noClause);
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0].ref, a);
+  EXPECT_EQ(list[1].ref, c);
+  EXPECT_EQ(s.longWatches[lit(-4)].size(), 0) << "the other watch of the clause is purged too";
+
+  s.unwatchClause(c, true);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0].ref, a);
+}
+
+TEST(EngineWatches, BinaryClausesGoToTheirOwnFamily) {
+  Solver s;
+  addVariables(s, 3);
+  ASSERT_TRUE(addClause(s, {1, -2}));
+  ClauseRef ref = s.clauses[0];
+  ASSERT_EQ(s.binaryWatches[lit(-1)].size(), 1);
+  EXPECT_EQ(s.binaryWatches[lit(-1)][0].guard, lit(-2));
+  ASSERT_EQ(s.binaryWatches[lit(2)].size(), 1);
+  EXPECT_EQ(s.binaryWatches[lit(2)][0].guard, lit(1));
+  EXPECT_EQ(s.binaryWatches[lit(2)][0].ref, ref);
+  EXPECT_EQ(s.longWatches[lit(-1)].size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The WCNF reader: hard clauses, soft literals with merged weights, the
+// relaxation variables of longer soft clauses, and variable numbering.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "maxsat/MaxSatSolver.h"
+
+namespace {
+
+using cdcl::negativeLiteral;
+using cdcl::positiveLiteral;
+using tessar::Literal;
+using tessar::MaxSatSolver;
+
+// Parses the text as a file would be read.
+std::unique_ptr<MaxSatSolver> parseText(const std::string& text) {
+  char path[] = "/tmp/tessar-wcnf-XXXXXX";
+  int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+  close(fd);
+  auto solver = std::make_unique<MaxSatSolver>();
+  gzFile input = gzopen(path, "rb");
+  solver->parse(input);
+  gzclose(input);
+  unlink(path);
+  return solver;
+}
+
+std::vector<Literal> softLiterals(const MaxSatSolver& s) {
+  return std::vector<Literal>(s.softLiterals.begin(), s.softLiterals.end());
+}
+
+std::vector<int64_t> softWeights(const MaxSatSolver& s) {
+  std::vector<int64_t> result;
+  for (Literal l : s.softLiterals) result.push_back(s.weights[cdcl::variableOf(l)]);
+  return result;
+}
+
+// The input clauses as sorted literal lists.
+std::vector<std::vector<Literal>> inputClauses(MaxSatSolver& s) {
+  std::vector<std::vector<Literal>> result;
+  for (cdcl::ClauseRef ref : s.clauses) {
+    const cdcl::Clause& c = s.arena[ref];
+    if (c.state != 0) continue;
+    std::vector<Literal> literals(c.literals(), c.literals() + c.size);
+    std::sort(literals.begin(), literals.end());
+    result.push_back(literals);
+  }
+  return result;
+}
+
+TEST(MaxSatReader, HardClauseAndUnitSoftLiterals) {
+  auto s = parseText("p wcnf 2 3 10\n10 1 2 0\n3 -1 0\n4 -2 0\n");
+  EXPECT_EQ(s->variableCount(), 2);
+  EXPECT_EQ(inputClauses(*s), (std::vector<std::vector<Literal>>{{positiveLiteral(0), positiveLiteral(1)}}));
+  EXPECT_EQ(softLiterals(*s), (std::vector<Literal>{negativeLiteral(0), negativeLiteral(1)}));
+  EXPECT_EQ(softWeights(*s), (std::vector<int64_t>{3, 4}));
+  EXPECT_TRUE(s->isFrozen(0) && s->isFrozen(1));
+  EXPECT_EQ(s->lowerBound, 0);
+  EXPECT_EQ(s->inputVariableCount, 2);
+}
+
+TEST(MaxSatReader, UnitSoftLiteralsMerge) {
+  struct Case {
+    const char* text;
+    std::vector<Literal> literals;
+    std::vector<int64_t> weights;
+    int64_t lowerBound;
+  };
+  const Literal x1 = positiveLiteral(0), notX1 = negativeLiteral(0);
+  const Literal x2 = positiveLiteral(1), x3 = positiveLiteral(2);
+  const Case cases[] = {
+      // Complementary, the first heavier: the difference stays on it.
+      {"p wcnf 1 2 9\n5 1 0\n3 -1 0\n", {x1}, {2}, 3},
+      // Complementary, the second heavier: the entry turns to the second.
+      {"p wcnf 1 2 9\n3 1 0\n5 -1 0\n", {notX1}, {2}, 3},
+      // Complementary and equal: no soft literal left.
+      {"p wcnf 1 2 9\n5 1 0\n5 -1 0\n", {}, {}, 5},
+      // Repeated: weights add.
+      {"p wcnf 1 2 9\n2 1 0\n3 1 0\n", {x1}, {5}, 0},
+      // Weight 0 is dropped.
+      {"p wcnf 1 2 9\n0 1 0\n2 -1 0\n", {notX1}, {2}, 0},
+      // A cancellation moves the last entry into the freed place; later
+      // merges still find it there.
+      {"p wcnf 3 6 99\n1 1 0\n2 2 0\n4 3 0\n1 -1 0\n5 3 0\n1 2 0\n", {x3, x2}, {9, 3}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto s = parseText(c.text);
+    EXPECT_EQ(softLiterals(*s), c.literals);
+    EXPECT_EQ(softWeights(*s), c.weights);
+    EXPECT_EQ(s->lowerBound, c.lowerBound);
+  }
+}
+
+TEST(MaxSatReader, CancelledSoftLiteralIsNoLongerFrozen) {
+  auto s = parseText("p wcnf 2 3 9\n5 1 0\n4 2 0\n5 -1 0\n");
+  EXPECT_FALSE(s->isFrozen(0));
+  EXPECT_TRUE(s->isFrozen(1));
+  EXPECT_EQ(s->weights[0], 0);
+}
+
+TEST(MaxSatReader, LongerSoftClausesGetRelaxationVariables) {
+  auto s = parseText("p cnf 2 3\n1 2 0\n-1 0\n0\n");
+  // Variables 2 and 3 relax the clause (1 2) and the empty clause.
+  ASSERT_EQ(s->variableCount(), 4);
+  EXPECT_EQ(softLiterals(*s), (std::vector<Literal>{positiveLiteral(2), negativeLiteral(0), positiveLiteral(3)}));
+  EXPECT_EQ(softWeights(*s), (std::vector<int64_t>{1, 1, 1}));
+  EXPECT_EQ(inputClauses(*s), (std::vector<std::vector<Literal>>{
+                                  {positiveLiteral(0), positiveLiteral(1), negativeLiteral(2)}}));
+  // The empty clause became the unit (not 3).
+  EXPECT_EQ(s->valueOf(3), cdcl::valueFalse);
+  EXPECT_EQ(s->weights.size(), s->variableCount());
+}
+
+TEST(MaxSatReader, VariablesBeyondTheHeaderCount) {
+  // Variable 3 comes before any relaxation variable: created on mention,
+  // together with variable 2.
+  auto plain = parseText("p wcnf 1 2 9\n9 3 0\n1 1 2 0\n");
+  EXPECT_EQ(plain->variableCount(), 4);
+  EXPECT_EQ(plain->inputVariableCount, 1);
+  EXPECT_EQ(softLiterals(*plain), (std::vector<Literal>{positiveLiteral(3)}));
+  EXPECT_EQ(plain->weights.size(), 4);
+
+  // Index 1 holds the relaxation variable of the first clause, so variable
+  // 2 gets a fresh one; variable 3 (index 2) then collides with that fresh
+  // variable and gets its own as well.
+  auto moved = parseText("p wcnf 1 4 9\n1 1 1 0\n9 -2 -1 0\n9 3 -1 0\n9 2 -1 0\n");
+  ASSERT_EQ(moved->variableCount(), 4);
+  EXPECT_EQ(inputClauses(*moved), (std::vector<std::vector<Literal>>{
+                                      {positiveLiteral(0), negativeLiteral(1)},
+                                      {negativeLiteral(0), negativeLiteral(2)},
+                                      {negativeLiteral(0), positiveLiteral(3)},
+                                      {negativeLiteral(0), positiveLiteral(2)}}));
+}
+
+TEST(MaxSatReader, EvaluationNotation) {
+  // Relaxation variables come after the largest input variable.
+  auto s = parseText("c x\n3 1 2 0\nh -1 -4 0\n2 -3 0\n");
+  EXPECT_TRUE(s->evaluationFormat);
+  EXPECT_EQ(s->inputVariableCount, 4);
+  ASSERT_EQ(s->variableCount(), 5);
+  EXPECT_EQ(softLiterals(*s), (std::vector<Literal>{positiveLiteral(4), negativeLiteral(2)}));
+  EXPECT_EQ(softWeights(*s), (std::vector<int64_t>{3, 2}));
+  EXPECT_EQ(inputClauses(*s), (std::vector<std::vector<Literal>>{
+                                  {positiveLiteral(0), positiveLiteral(1), negativeLiteral(4)},
+                                  {negativeLiteral(0), negativeLiteral(3)}}));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Helpers for the pseudo-Boolean unit tests: literals written as DIMACS
+// integers (1 is variable 0, -1 its negation), constraints built from
+// lists, and stepping the search by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "pb/PseudoBooleanSolver.h"
+
+namespace pbtest {
+
+using cdcl::ClauseRef;
+using cdcl::Literal;
+using cdcl::Variable;
+using tessar::CardinalityConstraint;
+using tessar::PseudoBooleanSolver;
+using tessar::WeightedConstraint;
+
+inline Literal lit(int dimacs) {
+  return dimacs > 0 ? cdcl::positiveLiteral(dimacs - 1) : cdcl::negativeLiteral(-dimacs - 1);
+}
+
+inline int dimacs(Literal l) { return cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1; }
+
+inline std::vector<int> dimacsList(const cdcl::Vector<Literal>& literals) {
+  std::vector<int> out;
+  for (Literal l : literals) out.push_back(dimacs(l));
+  return out;
+}
+
+inline std::unique_ptr<PseudoBooleanSolver> makeSolver(int variables) {
+  auto s = std::make_unique<PseudoBooleanSolver>();
+  for (int i = 0; i < variables; i++) s->addVariable();
+  return s;
+}
+
+inline CardinalityConstraint cardinality(const std::vector<int>& literals, int bound) {
+  CardinalityConstraint c;
+  for (int x : literals) c.literals.push(lit(x));
+  c.bound = bound;
+  return c;
+}
+
+inline WeightedConstraint weighted(const std::vector<int>& literals, const std::vector<int32_t>& coefficients,
+                                   int32_t bound) {
+  WeightedConstraint w;
+  for (int x : literals) w.literals.push(lit(x));
+  for (int32_t a : coefficients) w.coefficients.push(a);
+  w.bound = bound;
+  return w;
+}
+
+inline bool addClause(PseudoBooleanSolver& s, std::initializer_list<int> clause) {
+  s.scratchClause.clear();
+  for (int x : clause) s.scratchClause.push(lit(x));
+  return s.addClauseVector(s.scratchClause);
+}
+
+// Clause and record propagation until neither has anything new, as the
+// search loop runs them; the first conflict or noClause.
+inline ClauseRef propagateAll(PseudoBooleanSolver& s) {
+  for (;;) {
+    ClauseRef conflict = s.propagate();
+    if (conflict == cdcl::noClause) conflict = s.propagateExtra();
+    if (conflict != cdcl::noClause) return conflict;
+    if (s.propagationHead == s.trail.size()) return cdcl::noClause;
+  }
+}
+
+// Opens a decision level with the literal, without propagating.
+inline void decide(PseudoBooleanSolver& s, int literal) {
+  s.openDecisionLevel();
+  s.enqueue(lit(literal));
+}
+
+inline void backtrack(PseudoBooleanSolver& s, int level) {
+  s.backtrackTo(level);
+  s.onBacktrack();
+}
+
+// The input clauses of the engine, each as sorted DIMACS integers.
+inline std::vector<std::vector<int>> inputClauses(PseudoBooleanSolver& s) {
+  std::vector<std::vector<int>> out;
+  for (ClauseRef ref : s.clauses) {
+    const cdcl::Clause& c = s.arena[ref];
+    if (c.state == 1) continue;
+    std::vector<int> clause;
+    for (int i = 0; i < int(c.size); i++) clause.push_back(dimacs(c[i]));
+    std::sort(clause.begin(), clause.end());
+    out.push_back(clause);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The literals on the trail, in trail order.
+inline std::vector<int> trailLiterals(const PseudoBooleanSolver& s) { return dimacsList(s.trail); }
+
+}  // namespace pbtest
