@@ -79,8 +79,18 @@ def run_once(argv, limit, stdin_path=None):
         out, err = proc.communicate(timeout=limit)
     except subprocess.TimeoutExpired:
         timed_out = True
-        os.killpg(proc.pid, signal.SIGKILL)
-        out, err = proc.communicate()
+        # Kill the solver but let /usr/bin/time write its report (peak
+        # memory of runs that time out counts too); then the whole group.
+        kill_children(proc.pid)
+        try:
+            out, err = proc.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out, err = proc.communicate()
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
     wall = time.monotonic() - start
     if stdin_path:
         stdin.close()
@@ -93,6 +103,21 @@ def run_once(argv, limit, stdin_path=None):
     # is 10 ms.
     return (None if timed_out else proc.returncode), wall, rss, out.decode("utf-8", "replace"), \
         err.decode("utf-8", "replace")
+
+
+def kill_children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            children = [int(c) for c in f.read().split()]
+    except OSError:
+        children = []
+    for child in children:
+        try:
+            os.kill(child, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    if not children:
+        os.killpg(pid, signal.SIGKILL)
 
 
 def run_all(solvers, instances, limit, jobs, judge, progress=True):

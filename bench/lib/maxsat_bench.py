@@ -139,6 +139,32 @@ def read_reference(folder):
     return expected
 
 
+class ClaspSolver(benchkit.Solver):
+    """clasp reads a "p cnf" file as a SAT problem: it gets such instances
+    rewritten as WCNF with every clause soft of weight 1."""
+
+    def __init__(self, folder):
+        super().__init__("clasp", ["clasp", "--opt-strategy=usc", "{input}"])
+        self.folder = folder
+        self.lock = threading.Lock()
+
+    def argv(self, path):
+        return super().argv(self.as_wcnf(path))
+
+    def as_wcnf(self, path):
+        instance = instance_of(path)
+        with open(path, "rb") as f:
+            head = f.read(1 << 16).decode("latin-1")
+        if not any(line.startswith("p cnf") for line in head.splitlines()):
+            return path
+        target = os.path.join(self.folder, "clasp-" + os.path.basename(path) + ".wcnf")
+        with self.lock:
+            if not os.path.exists(target):
+                with open(target, "w") as f:
+                    f.write(instance.classic())
+        return target
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tessar", required=True)
@@ -155,12 +181,14 @@ def main():
     if args.strategy:
         flags = os.path.join(os.path.dirname(args.tessar), "tessar-flags")
         tessar = [flags, "-mode=maxsat", "-maxsat-strat=" + args.strategy, "-maxsat-tag=8", "{input}"]
+    os.makedirs(args.results, exist_ok=True)
     solvers = [benchkit.Solver("tessar", tessar)]
     if not args.no_peers:
-        if shutil.which("clasp"):
-            solvers.append(benchkit.Solver("clasp", ["clasp", "--opt-strategy=usc", "{input}"]))
+        # The last solver is the reference of the time ratios.
         if shutil.which("java") and os.path.exists(SAT4J):
             solvers.append(benchkit.Solver("sat4j", ["java", "-jar", SAT4J, "{input}"]))
+        if shutil.which("clasp"):
+            solvers.append(ClaspSolver(args.results))
 
     instances = []
     reference = {}

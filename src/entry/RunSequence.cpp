@@ -12,6 +12,7 @@
 #include <fpu_control.h>
 #endif
 
+#include "asp/AspSolver.h"
 #include "frontend/AbstractSolver.h"
 #include "frontend/SatSolver.h"
 #include "maxsat/MaxSatSolver.h"
@@ -43,6 +44,7 @@ void setDoublePrecision() {
 }
 
 AbstractSolver* createFrontEnd(const char* mode) {
+  if (std::strcmp(mode, "asp") == 0) return new AspSolver();
   if (std::strcmp(mode, "sat") == 0) return new SatSolver();
   if (std::strcmp(mode, "pbs") == 0) return new PseudoBooleanSolver();
   if (std::strcmp(mode, "maxsat") == 0) return new MaxSatSolver();
@@ -102,6 +104,7 @@ void runSolver(int argc, char** argv, bool interpretFlags) {
   }
   TruthValue result = solver->solve(cdcl::options::n.current);
   solver->exit(result == cdcl::valueTrue ? 10 : result == cdcl::valueFalse ? 20 : 0);
+  __builtin_unreachable();  // exit() ends the process
 }
 
 }  // namespace tessar

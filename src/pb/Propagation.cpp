@@ -139,7 +139,7 @@ void PseudoBooleanSolver::onBacktrack() {
   // counts no longer hold. The trail keeps them readable after shrinking.
   // When pbHead is behind the head (root literals put on the trail outside
   // the search), it stays there so that they are still processed.
-  {
+  if (pbHead > propagationHead) {
     for (int i = pbHead - 1; i >= propagationHead; i--) pbProcessed[cdcl::variableOf(trail[i])] = 0;
     pbHead = propagationHead;
   }

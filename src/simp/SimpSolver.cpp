@@ -153,6 +153,13 @@ TruthValue SimpSolver::solveInternal(bool doSimplify, bool turnOff) {
     }
   }
 
+  // A previous solve leaves its model on the trail; the preprocessor
+  // works at level 0 only.
+  if (doSimplify && decisionLevel() > 0) {
+    backtrackTo(0);
+    onBacktrack();
+  }
+
   TruthValue result;
   if (doSimplify && !runPreprocessing(turnOff)) {
     result = valueFalse;

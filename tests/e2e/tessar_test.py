@@ -304,3 +304,19 @@ def random_pb(rng, num_vars, num_constraints, max_terms=6, max_coefficient=5, eq
             top = low + int((high - low + 1) * tightness)
             constraints.append((terms, ">=", rng.randint(low, top)))
     return constraints
+
+
+def parse_opb(text):
+    """The constraints of a well-formed OPB text of the accepted subset
+    ("*" comments, terms "COEFFICIENT xN", ">=" or "=", bound, ";")."""
+    import re
+    body = "\n".join(line for line in text.splitlines() if not line.lstrip().startswith("*"))
+    constraints = []
+    for statement in body.split(";"):
+        statement = statement.split("*")[0] if statement.lstrip().startswith("*") else statement
+        if not statement.strip():
+            continue
+        match = re.fullmatch(r"\s*(.*?)\s*(>=|=)\s*([+-]?\d+)\s*", statement, re.S)
+        terms = [(int(a), int(v)) for a, v in re.findall(r"([+-]?\d+)\s*x\s*(\d+)", match.group(1))]
+        constraints.append((terms, match.group(2), int(match.group(3))))
+    return constraints

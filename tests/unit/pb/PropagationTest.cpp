@@ -161,8 +161,12 @@ TEST(PbPropagation, RootUnitsFromLaterConstraintsAreCounted) {
   // propagation of them.
   ASSERT_EQ(s->propagateExtra(), cdcl::noClause);
   EXPECT_EQ(trailLiterals(*s), (std::vector<int>{-1, 3, 2}));
-  // Solve preparation, then the search's propagation.
+  // Preprocessing propagates the clauses at the root; then the solve
+  // preparation and the search's propagation.
+  ASSERT_EQ(s->propagate(), cdcl::noClause);
+  EXPECT_EQ(s->pbHead, 1);
   backtrack(*s, 0);
+  EXPECT_EQ(s->pbHead, 1);
   EXPECT_EQ(propagateAll(*s), cdcl::frontEndConflict);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "SimpTestSupport.h"
@@ -103,7 +104,7 @@ TEST_P(SimpEliminationBound, ResolventCountAgainstClausesPlusGrow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SimpEliminationBound,
+    SimpTable, SimpEliminationBound,
     ::testing::Values(BoundCase{"TwoByTwo", 0, {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}}, true},
                       BoundCase{"TwoByThree", 0, {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}, {-1, 6}}, false},
                       BoundCase{"TwoByThreeGrowOne", 1, {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}, {-1, 6}}, true},
@@ -130,6 +131,25 @@ TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
   // One positive clause against two negative: the positive one is stored
   // with the eliminated literal first, then the negative default.
   EXPECT_EQ(stackWords(s), (std::vector<int>{lit(1), lit(2), lit(3), 3, lit(-1), 1}));
+}
+
+// The clauses on the variable are still attached while its resolvents are
+// added, and propagation through them proves every resolvent: the implied
+// check must not discard them, or the clause set loses constraints.
+TEST(SimpElimination, ImpliedCheckKeepsEveryResolvent) {
+  SimpSolver s;
+  s.useImpliedCheck = true;
+  addVariables(s, 4);
+  for (Variable v = 1; v < 4; v++) s.freezeVariable(v, true);
+  addClause(s, {1, 2});
+  addClause(s, {-1, 3});
+  addClause(s, {-1, 4});
+  ASSERT_TRUE(s.tryEliminate(0));
+  ASSERT_TRUE(s.isEliminated(0));
+  EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{2, 3}, {2, 4}}));
+  // A clause implied by the remaining ones is still skipped.
+  EXPECT_TRUE(addClause(s, {2, 3, 4}));
+  EXPECT_EQ(liveClauseCount(s), 2);
 }
 
 TEST(SimpElimination, StoredClausePutsTheEliminatedLiteralFirst) {
@@ -171,9 +191,13 @@ TEST_P(SimpEliminationLengthLimit, OneLongResolventPreventsElimination) {
   EXPECT_EQ(s.isEliminated(0), param.eliminated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundary, SimpEliminationLengthLimit,
+INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpEliminationLengthLimit,
                          ::testing::Values(LengthCase{20, false, false}, LengthCase{21, false, true},
-                                           LengthCase{-1, false, true}, LengthCase{20, true, true}));
+                                           LengthCase{-1, false, true}, LengthCase{20, true, true}),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) {
+                           std::string limit = info.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(info.param.limit);
+                           return limit + (info.param.sharedLiteral ? "Shared" : "Disjoint");
+                         });
 
 TEST(SimpElimination, ResolveOnOrdersSmallerClauseFirstAndDetectsTautologies) {
   SimpSolver s;
@@ -219,11 +243,14 @@ TEST_P(SimpCompletion, StoredClauseForcesOnlyWhenEveryOtherLiteralIsFalse) {
   EXPECT_EQ(s.model[1], GetParam().other);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SimpCompletion,
+INSTANTIATE_TEST_SUITE_P(SimpTable, SimpCompletion,
                          ::testing::Values(CompletionCase{cdcl::valueTrue, cdcl::valueFalse},
                                            CompletionCase{cdcl::valueUndefined, cdcl::valueFalse},
                                            CompletionCase{3, cdcl::valueFalse},
-                                           CompletionCase{cdcl::valueFalse, cdcl::valueTrue}));
+                                           CompletionCase{cdcl::valueFalse, cdcl::valueTrue}),
+                         [](const ::testing::TestParamInfo<CompletionCase>& info) {
+                           return "OtherValue" + std::to_string(int(info.param.other));
+                         });
 
 TEST(SimpCompletion, LaterEliminationsAreCompletedFirst) {
   // v0 eliminated first, stored clause (v0 v1); v1 later, stored clause
@@ -274,7 +301,7 @@ TEST(SimpDriver, AsymmetricBranchingShortensAFrozenVariablesClause) {
   addClause(s, {2, -3});
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_FALSE(s.isEliminated(3));
-  EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{1, 2}, {1, 3}, {2, -3}}));
+  EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{1, 2}, {1, 3}, {-3, 2}}));
   EXPECT_TRUE(s.frozenFlags[3]);
   EXPECT_TRUE(s.preprocessingActive);
 
@@ -285,7 +312,7 @@ TEST(SimpDriver, AsymmetricBranchingShortensAFrozenVariablesClause) {
   addClause(without, {1, 3});
   addClause(without, {2, -3});
   ASSERT_TRUE(without.runPreprocessing(false));
-  EXPECT_EQ(liveClauses(without), (std::multiset<std::vector<int>>{{1, 2, 4}, {1, 3}, {2, -3}}));
+  EXPECT_EQ(liveClauses(without), (std::multiset<std::vector<int>>{{1, 2, 4}, {1, 3}, {-3, 2}}));
 }
 
 TEST(SimpDriver, TurningOffReleasesTheListsAndDropsSignatures) {
@@ -320,6 +347,32 @@ TEST(SimpDriver, TurningOffReleasesTheListsAndDropsSignatures) {
   EXPECT_EQ(s.occurrences.size(), 0);
   EXPECT_TRUE(s.runPreprocessing(true));
 }
+
+class SimpClauseCountCutOff : public ::testing::TestWithParam<int> {};
+
+// The cut-off looks only at the length of the input clause list, so one
+// real clause listed many times stands in for a huge input.
+TEST_P(SimpClauseCountCutOff, MoreThan4800000ClausesSkipPreprocessing) {
+  int listed = GetParam();
+  SimpSolver s;
+  addVariables(s, 2);
+  addClause(s, {1, 2});
+  ClauseRef only = s.clauses[0];
+  while (s.clauses.size() < listed) s.clauses.push(only);
+
+  ::testing::internal::CaptureStdout();
+  bool result = s.runPreprocessing(true);
+  std::string output = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(s.preprocessingActive);
+  EXPECT_FALSE(s.arena.withSignatures);
+  bool skipped = listed > 4800000;
+  EXPECT_EQ(output, skipped ? "c Too many clauses... No preprocessing\n" : "");
+  EXPECT_EQ(s.isEliminated(0), !skipped);
+  EXPECT_EQ(s.clauses.size(), skipped ? listed : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpClauseCountCutOff, ::testing::Values(4800000, 4800001));
 
 TEST(SimpDriver, InterruptStopsBeforeEliminatingAnything) {
   SimpSolver s;
@@ -386,7 +439,7 @@ bool satisfies(const Formula& f, unsigned assignment) {
 }
 
 Formula randomFormula(std::mt19937& rng, int variables) {
-  std::uniform_int_distribution<int> clauseCount(variables, 5 * variables);
+  std::uniform_int_distribution<int> clauseCount(variables / 2 + 1, 4 * variables);
   std::uniform_int_distribution<int> width(1, 4);
   std::uniform_int_distribution<int> variable(1, variables);
   Formula f;
@@ -456,7 +509,7 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
   for (Variable v = 0; v < variables; v++)
     if (s.eliminatedFlags[v]) eliminatedMask |= 1u << v;
   for (Variable v = 0; v < variables; v++) {
-    if (s.frozenFlags[v]) EXPECT_FALSE(s.eliminatedFlags[v]) << "frozen variable eliminated";
+    EXPECT_FALSE(s.frozenFlags[v] && s.eliminatedFlags[v]) << "frozen variable eliminated";
   }
 
   std::set<unsigned> projectedOriginal, projectedRemaining;
@@ -485,8 +538,8 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
 TEST(SimpRandomised, PreprocessingPreservesModelsAndCompletionRepairsThem) {
   std::mt19937 rng(20240611);
   int satisfiable = 0, unsatisfiable = 0, eliminatedTotal = 0;
-  for (int instance = 0; instance < 400; instance++) {
-    int variables = 3 + int(rng() % 8);
+  for (int instance = 0; instance < 1000; instance++) {
+    int variables = 3 + int(rng() % 10);
     Formula original = randomFormula(rng, variables);
     Configuration config = randomConfiguration(rng);
     SimpSolver s;
@@ -513,14 +566,14 @@ TEST(SimpRandomised, PreprocessingPreservesModelsAndCompletionRepairsThem) {
     (bruteSat ? satisfiable : unsatisfiable)++;
   }
   // The sample must exercise both outcomes and real elimination.
-  EXPECT_GT(satisfiable, 50);
-  EXPECT_GT(unsatisfiable, 50);
-  EXPECT_GT(eliminatedTotal, 400);
+  EXPECT_GT(satisfiable, 300);
+  EXPECT_GT(unsatisfiable, 100);
+  EXPECT_GT(eliminatedTotal, 1500);
 }
 
 TEST(SimpRandomised, RepeatedPreprocessingWithClausesAddedInBetween) {
   std::mt19937 rng(77);
-  for (int instance = 0; instance < 150; instance++) {
+  for (int instance = 0; instance < 300; instance++) {
     int variables = 4 + int(rng() % 7);
     Formula first = randomFormula(rng, variables);
     first.resize(first.size() / 2 + 1);
@@ -560,4 +613,64 @@ TEST(SimpRandomised, RepeatedPreprocessingWithClausesAddedInBetween) {
     checkModelsPreserved(s, all, variables, rng);
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// Preprocessing, search and completion together, as a front end solves:
+// the status agrees with brute force (under the assumptions) and every
+// completed model satisfies every original clause and the assumptions.
+TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
+  std::mt19937 rng(4242);
+  int satisfiable = 0, unsatisfiable = 0;
+  for (int instance = 0; instance < 600; instance++) {
+    int variables = 3 + int(rng() % 10);
+    Formula original = randomFormula(rng, variables);
+    SimpSolver s;
+    configure(s, randomConfiguration(rng));
+    addVariables(s, variables);
+    bool consistent = true;
+    for (const std::vector<int>& c : original) consistent = addClause(s, c) && consistent;
+    SCOPED_TRACE("instance " + std::to_string(instance));
+
+    // Two solving calls, each under up to two random assumptions; the first
+    // keeps the preprocessor on so that the second preprocesses again. Only
+    // variables still present can be assumed.
+    bool entryPointStyle = rng() % 2 == 0;
+    if (entryPointStyle) consistent = s.runPreprocessing(true) && consistent;
+    for (int call = 0; call < 2; call++) {
+      s.assumptions.clear();
+      Formula constrained = original;
+      std::vector<int> present;
+      for (Variable v = 0; v < variables; v++)
+        if (!s.isEliminated(v)) present.push_back(v + 1);
+      int assumed = present.empty() ? 0 : int(rng() % 3);
+      for (int k = 0; k < assumed; k++) {
+        int v = present[rng() % present.size()];
+        int l = rng() % 2 ? v : -v;
+        s.assumptions.push(lit(l));
+        constrained.push_back({l});
+      }
+      std::vector<uint8_t> frozenBefore(s.frozenFlags.begin(), s.frozenFlags.end());
+      TruthValue result = consistent ? s.solveInternal(true, call == 1) : cdcl::valueFalse;
+      EXPECT_EQ(std::vector<uint8_t>(s.frozenFlags.begin(), s.frozenFlags.end()), frozenBefore);
+
+      bool bruteSat = false;
+      for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(constrained, a);
+      ASSERT_FALSE(cdcl::isUndefined(result));
+      ASSERT_EQ(result == cdcl::valueTrue, bruteSat);
+      if (result != cdcl::valueTrue) {
+        unsatisfiable++;
+        continue;
+      }
+      satisfiable++;
+      ASSERT_EQ(s.model.size(), variables);
+      unsigned model = 0;
+      for (Variable v = 0; v < variables; v++) {
+        ASSERT_FALSE(cdcl::isUndefined(s.model[v]));
+        if (s.model[v] == cdcl::valueTrue) model |= 1u << v;
+      }
+      ASSERT_TRUE(satisfies(constrained, model)) << "model violates an original clause or assumption";
+    }
+  }
+  EXPECT_GT(satisfiable, 300);
+  EXPECT_GT(unsatisfiable, 200);
 }

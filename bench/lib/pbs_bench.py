@@ -1,0 +1,133 @@
+"""Pseudo-Boolean benchmark: tessar-flags -mode=pbs beside clasp on a folder
+of OPB files. Every answer is verified: models against the constraints
+(both solvers'), statuses against the other solver and the folder's
+REFERENCE.tsv when present. Inputs that tessar rejects with a parse error
+(coefficients beyond 32 bits) count as unsolved, not as wrong.
+
+Usage: pbs_bench.py --tessar BIN --folder DIR --limit S --jobs N --results DIR"""
+
+import argparse
+import os
+import shutil
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchkit  # noqa: E402
+import dimacs  # noqa: E402
+import opb  # noqa: E402
+
+_constraints = {}
+_lock = threading.Lock()
+
+
+def constraints_of(path):
+    with _lock:
+        if path not in _constraints:
+            _constraints[path] = opb.read_opb(path)
+        return _constraints[path]
+
+
+def claimed(run):
+    """"SAT", "UNSAT", or None (no answer)."""
+    if run.timed_out:
+        return None
+    status = dimacs.status_from_output(run.stdout)
+    if status == "SATISFIABLE" and run.exit_status in (10, 30):
+        return "SAT"
+    if status == "UNSATISFIABLE" and run.exit_status in (20,):
+        return "UNSAT"
+    return None
+
+
+def make_judge(reference):
+    def judge(run, group):
+        if run.timed_out:
+            run.verdict = "TIMEOUT"
+            return
+        answer = claimed(run)
+        if answer is None:
+            parse_error = run.exit_status == 3 and "PARSE ERROR!" in run.stderr
+            run.verdict = "ERROR:parse" if parse_error else "ERROR:%s" % run.exit_status
+            return
+        expected = reference.get(os.path.normpath(os.path.abspath(run.instance)), (None, None))[0]
+        if answer == "SAT":
+            values = opb.values_from_output(run.stdout)
+            if values is None:
+                run.verdict = "WRONG: no model"
+                return
+            bad = opb.first_violated(constraints_of(run.instance), values)
+            if bad is not None:
+                run.verdict = "WRONG: model violates %s" % (bad[0][:4],)
+                return
+            run.verdict = "SAT"
+            if expected == "UNSAT":
+                print("NOTE: %s: verified model, but the reference says UNSAT" % run.instance)
+            return
+        others = [claimed(r) for r in group.values() if r is not run]
+        if expected == "SAT" or "SAT" in others:
+            run.verdict = "WRONG: UNSAT claimed, SAT expected"
+            return
+        run.verdict = "UNSAT"
+    return judge
+
+
+class Tee:
+    def __init__(self, *streams):
+        self.streams = streams
+
+    def write(self, text):
+        for s in self.streams:
+            s.write(text)
+
+    def flush(self):
+        for s in self.streams:
+            s.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tessar", required=True)
+    parser.add_argument("--clasp", default=shutil.which("clasp") or "clasp")
+    parser.add_argument("--folder", required=True)
+    parser.add_argument("--limit", type=float, default=60)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--results", required=True)
+    args = parser.parse_args()
+
+    instances = benchkit.find_instances(args.folder, [".opb", ".opb.gz"])
+    if not instances:
+        sys.exit("no OPB files under " + args.folder)
+    reference = benchkit.read_reference(args.folder)
+    solvers = [benchkit.Solver("tessar", [args.tessar, "-mode=pbs", "{input}"]),
+               benchkit.Solver("clasp", [args.clasp, "{input}"])]
+    os.makedirs(args.results, exist_ok=True)
+    with open(os.path.join(args.results, "summary.txt"), "w") as summary_file:
+        out = Tee(sys.stdout, summary_file)
+        print("PB benchmark: %d instances from %s, limit %g s, %d jobs; %d with a reference status" % (
+            len(instances), args.folder, args.limit, args.jobs,
+            sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)), file=out)
+        start = time.monotonic()
+        runs = benchkit.run_all(solvers, instances, args.limit, args.jobs, make_judge(reference))
+        print("\nTotals (%.0f s elapsed):" % (time.monotonic() - start), file=out)
+        benchkit.summarise(solvers, instances, runs, args.limit, out)
+        rejected = [i for i in instances if runs[("tessar", i)].verdict == "ERROR:parse"]
+        if rejected:
+            print("tessar rejected %d input(s) with a parse error (numbers beyond 32 bits): %s" % (
+                len(rejected), ", ".join(os.path.basename(i) for i in rejected)), file=out)
+        wrong = [(s.name, i, runs[(s.name, i)].verdict) for i in instances for s in solvers
+                 if runs[(s.name, i)].verdict.startswith("WRONG")]
+        for name, instance, verdict in wrong:
+            print("WRONG ANSWER: %s on %s: %s" % (name, instance, verdict), file=out)
+        benchkit.write_tsv(os.path.join(args.results, "runs.tsv"), solvers, instances, runs)
+        png = os.path.join(args.results, "cactus.png")
+        if benchkit.cactus_plot(png, solvers, instances, runs, args.limit,
+                                "PB: tessar vs clasp, limit %g s" % args.limit):
+            print("cactus plot: " + png, file=out)
+        print("\nresults in " + args.results, file=out)
+    sys.exit(1 if wrong else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,147 @@
+// Unfounded-set propagation: sources, unfounded sets with their
+// explanations, conflicts, and backtracking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "AspTestSupport.h"
+
+namespace asptest {
+namespace {
+
+// a :- b.  b :- a.  a :- c.  {c}.   (a = 2, b = 3, c = 4)
+const char* loopWithOutsideSupport = "1 2 1 0 3\n1 3 1 0 2\n1 2 1 0 4\n3 1 4 0 0";
+
+TEST(AspUnfounded, LoopFallsWithItsOutsideSupport) {
+  auto s = parseProgram(loopWithOutsideSupport);
+  EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 2));
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+  EXPECT_TRUE(s->explanations.empty());
+  backtrack(*s, 0);
+
+  EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isFalseAtom(*s, 2));
+  EXPECT_TRUE(isFalseAtom(*s, 3));
+  // One set, both atoms, explained by the false body literal of a :- c.
+  ASSERT_EQ(s->explanations.size(), 1);
+  EXPECT_EQ(s->explanationIndex[var(*s, 2)], 0);
+  EXPECT_EQ(s->explanationIndex[var(*s, 3)], 0);
+  std::vector<Literal> reason(s->explanations[0].begin(), s->explanations[0].end());
+  EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
+  EXPECT_EQ(s->levelOf(var(*s, 2)), 1);
+}
+
+TEST(AspUnfounded, BacktrackingUndoesTheUnfoundedSet) {
+  auto s = parseProgram(loopWithOutsideSupport);
+  EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
+  ASSERT_TRUE(isFalseAtom(*s, 2));
+  backtrack(*s, 0);
+  EXPECT_TRUE(isOpenAtom(*s, 2));
+  EXPECT_TRUE(isOpenAtom(*s, 3));
+  EXPECT_EQ(s->explanationIndex[var(*s, 2)], -1);
+  EXPECT_EQ(s->explanationIndex[var(*s, 3)], -1);
+  EXPECT_TRUE(s->falsifiedAtoms.empty());
+  EXPECT_TRUE(s->explanations.empty());
+  // And the loop is supported again once c holds.
+  EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+}
+
+TEST(AspUnfounded, TrueUnfoundedAtomIsAConflictExplainedByTheFalseSupport) {
+  auto s = parseProgram(loopWithOutsideSupport);
+  EXPECT_EQ(decide(*s, pos(*s, 2)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+  s->openDecisionLevel();
+  s->enqueue(neg(*s, 4));
+  EXPECT_EQ(s->propagate(), cdcl::noClause);
+  EXPECT_EQ(s->propagateExtra(), cdcl::frontEndConflict);
+  ASSERT_GE(s->conflictExplanation, 0);
+  const Literal conflictLiteral = s->conflictLiteral;
+  EXPECT_TRUE(conflictLiteral == neg(*s, 2) || conflictLiteral == neg(*s, 3));
+  std::vector<Literal> reason(s->explanations[s->conflictExplanation].begin(),
+                              s->explanations[s->conflictExplanation].end());
+  EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
+
+  // Conflict analysis learns that a true forbids c false: the clause (not a, c).
+  cdcl::Vector<Literal> learnt, selectors;
+  const cdcl::AnalysisResult result = s->analyzeConflict(cdcl::frontEndConflict, learnt, selectors);
+  std::vector<Literal> clause(learnt.begin(), learnt.end());
+  std::sort(clause.begin(), clause.end());
+  std::vector<Literal> expected = {neg(*s, 2), pos(*s, 4)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(clause, expected);
+  EXPECT_EQ(result.backjumpLevel, 1);
+  EXPECT_EQ(s->conflictExplanation, -1);
+}
+
+TEST(AspUnfounded, ImpliedFalseAtomsAreExplainedToConflictAnalysis) {
+  // The loop of a and b, d :- not a.  g :- not b.  :- d, g.  c false makes
+  // a and b unfounded, then d and g true: analysis goes back through both
+  // explanations to c.
+  auto s = parseProgram(std::string(loopWithOutsideSupport) + "\n1 5 1 1 2\n1 6 1 1 3\n1 1 2 0 5 6");
+  s->openDecisionLevel();
+  s->enqueue(neg(*s, 4));
+  const ClauseRef conflict = propagateAll(*s);
+  ASSERT_NE(conflict, cdcl::noClause);
+  EXPECT_TRUE(isFalseAtom(*s, 2));
+  cdcl::Vector<Literal> learnt, selectors;
+  const cdcl::AnalysisResult result = s->analyzeConflict(conflict, learnt, selectors);
+  std::vector<Literal> clause(learnt.begin(), learnt.end());
+  EXPECT_EQ(clause, std::vector<Literal>{pos(*s, 4)});
+  EXPECT_EQ(result.backjumpLevel, 0);
+}
+
+TEST(AspUnfounded, SupportedComponentProducesNoExplanation) {
+  // a :- b.  b :- a.  a :- not c.  b :- not c.  {c}.
+  auto s = parseProgram("1 2 1 0 3\n1 3 1 0 2\n1 2 1 1 4\n1 3 1 1 4\n3 1 4 0 0");
+  EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 2));
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+  EXPECT_TRUE(s->explanations.empty());
+}
+
+// Sources chosen at a deeper level must not survive the backjump that
+// undoes the reason they were chosen for.
+TEST(AspUnfounded, BacktrackingRestoresTheSupportsOfTheLevel) {
+  // x :- h, q.  x :- a.  h :- x, f.  h :- b.  {a; b; f; q}.
+  // x = 2, h = 3, a = 4, b = 5, f = 6, q = 7
+  auto s = parseProgram("1 2 2 0 3 7\n1 2 1 0 4\n1 3 2 0 2 6\n1 3 1 0 5\n3 4 4 5 6 7 0 0");
+  EXPECT_EQ(decide(*s, neg(*s, 7)), cdcl::noClause);
+  // a false leaves x without support; h moves to its rule h :- b.
+  EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isFalseAtom(*s, 2));
+  EXPECT_TRUE(isOpenAtom(*s, 3));
+  backtrack(*s, 1);
+  // With a open again x is supported by it, and h by x and f: b false takes
+  // nothing away.
+  EXPECT_EQ(decide(*s, neg(*s, 5)), cdcl::noClause);
+  EXPECT_TRUE(isOpenAtom(*s, 3));
+  EXPECT_TRUE(isOpenAtom(*s, 2));
+  EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
+  EXPECT_EQ(decide(*s, pos(*s, 6)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+}
+
+// An atom whose source falls with the same literal as an atom it depends
+// on is re-examined once, so the counts of the rules it occurs in stay
+// exact.
+TEST(AspUnfounded, AtomLosingItsSourceTwiceInOneStepIsCountedOnce) {
+  // h1 :- c.  h1 :- h2, e.  h1 :- m.  h2 :- c.  h2 :- h1, h3.  h2 :- p.
+  // h3 :- h2.  {c; e; m; p}.   h1 = 2, h2 = 3, h3 = 4, c = 5, e = 6, m = 7, p = 8
+  auto s = parseProgram(
+      "1 2 1 0 5\n1 2 2 0 3 6\n1 2 1 0 7\n1 3 1 0 5\n1 3 2 0 2 4\n1 3 1 0 8\n1 4 1 0 3\n"
+      "3 4 5 6 7 8 0 0");
+  EXPECT_EQ(decide(*s, neg(*s, 5)), cdcl::noClause);
+  // h1 is supported by m, h2 by p, h3 by h2.
+  EXPECT_TRUE(isOpenAtom(*s, 2));
+  EXPECT_TRUE(isOpenAtom(*s, 3));
+  EXPECT_TRUE(isOpenAtom(*s, 4));
+  EXPECT_EQ(decide(*s, neg(*s, 7)), cdcl::noClause);
+  // h1 now through h2 and e.
+  EXPECT_TRUE(isOpenAtom(*s, 2));
+}
+
+}  // namespace
+}  // namespace asptest

@@ -1,0 +1,172 @@
+// Records inside whole solving runs, the way the MaxSAT layer uses them:
+// incremental mode, constraints added at level 0 between runs, and runs
+// under assumptions whose final conflicts must be real cores. Every answer
+// is checked by brute force.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "PbTestSupport.h"
+
+namespace {
+
+using namespace pbtest;
+
+// sum of coefficients of true literals >= bound (or == bound).
+struct Constraint {
+  std::vector<int> literals;  // DIMACS
+  std::vector<int64_t> coefficients;
+  int64_t bound;
+  bool equality;
+};
+
+bool holds(const Constraint& c, uint32_t bits) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < c.literals.size(); i++) {
+    const int x = c.literals[i];
+    const bool value = (bits >> (std::abs(x) - 1) & 1) != 0;
+    if (value == (x > 0)) sum += c.coefficients[i];
+  }
+  return c.equality ? sum == c.bound : sum >= c.bound;
+}
+
+bool holdsAll(const std::vector<Constraint>& constraints, uint32_t bits) {
+  for (const Constraint& c : constraints)
+    if (!holds(c, bits)) return false;
+  return true;
+}
+
+bool satisfiable(const std::vector<Constraint>& constraints, const std::vector<int>& units, int variables) {
+  for (uint32_t bits = 0; bits < (1u << variables); bits++) {
+    bool ok = true;
+    for (int x : units)
+      if (((bits >> (std::abs(x) - 1) & 1) != 0) != (x > 0)) ok = false;
+    if (ok && holdsAll(constraints, bits)) return true;
+  }
+  return false;
+}
+
+class RandomPb {
+ public:
+  explicit RandomPb(uint32_t seed) : rng(seed) {}
+  int below(int n) { return int(rng() % uint32_t(n)); }
+  int literal(int variables) { return (below(variables) + 1) * (below(2) ? 1 : -1); }
+  std::vector<int> distinctLiterals(int variables, int count) {
+    std::vector<int> out;
+    while (int(out.size()) < count) {
+      int x = literal(variables);
+      bool fresh = true;
+      for (int y : out)
+        if (std::abs(y) == std::abs(x)) fresh = false;
+      if (fresh) out.push_back(x);
+    }
+    return out;
+  }
+
+ private:
+  std::mt19937 rng;
+};
+
+// Adds one random constraint through one of the four add operations (or as
+// a clause) and records it for the checker.
+bool addRandomConstraint(PseudoBooleanSolver& s, RandomPb& random, int variables,
+                         std::vector<Constraint>& constraints) {
+  const int size = 2 + random.below(std::min(variables, 6) - 1);
+  std::vector<int> literals = random.distinctLiterals(variables, size);
+  const int kind = random.below(5);
+  Constraint record{literals, std::vector<int64_t>(size, 1), 0, false};
+  if (kind <= 1) {
+    // Cardinality: at least or exactly k.
+    const int k = 1 + random.below(size);
+    record.bound = k;
+    record.equality = kind == 1;
+    CardinalityConstraint c = cardinality(literals, k);
+    constraints.push_back(record);
+    return kind == 0 ? s.addAtLeast(c) : s.addExactly(c);
+  }
+  if (kind <= 3) {
+    std::vector<int32_t> coefficients;
+    int64_t low = 0;
+    int64_t high = 0;
+    for (int i = 0; i < size; i++) {
+      int32_t a = int32_t(random.below(9)) - 4;
+      coefficients.push_back(a);
+      record.coefficients[i] = a;
+      (a < 0 ? low : high) += a;
+    }
+    record.equality = kind == 3;
+    const int64_t span = high - low + 1;
+    record.bound = low + random.below(int(record.equality ? span : span * 2 / 3 + 1));
+    WeightedConstraint w = weighted(literals, coefficients, int32_t(record.bound));
+    constraints.push_back(record);
+    return kind == 2 ? s.addWeighted(w) : s.addEquality(w);
+  }
+  record.bound = 1;
+  constraints.push_back(record);
+  s.scratchClause.clear();
+  for (int x : literals) s.scratchClause.push(lit(x));
+  return s.addClauseVector(s.scratchClause);
+}
+
+TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
+  int satisfiableRuns = 0;
+  int coreRuns = 0;
+  for (uint32_t seed = 1; seed <= 300; seed++) {
+    RandomPb random(seed);
+    const int variables = 4 + random.below(9);
+    auto s = makeSolver(variables);
+    s->setIncrementalMode();
+    std::vector<Constraint> constraints;
+    for (int i = 0; i < 2; i++) addRandomConstraint(*s, random, variables, constraints);
+    for (Variable v = 0; v < variables; v++) s->freezeVariable(v, true);
+    s->eliminate(true);
+
+    for (int round = 0; round < 6 && s->consistent; round++) {
+      // Back to the root, as the MaxSAT driver does before adding.
+      s->backtrackTo(0);
+      s->onBacktrack();
+      const int added = 1 + random.below(3);
+      for (int i = 0; i < added; i++) addRandomConstraint(*s, random, variables, constraints);
+
+      std::vector<int> assumptions = random.distinctLiterals(variables, 1 + random.below(std::min(variables, 5)));
+      s->assumptions.clear();
+      for (int x : assumptions) s->assumptions.push(lit(x));
+      const cdcl::TruthValue result = s->solveOnce();
+      const bool expected = satisfiable(constraints, assumptions, variables);
+      ASSERT_EQ(result == cdcl::valueTrue, expected) << "seed " << seed << " round " << round;
+
+      if (result == cdcl::valueTrue) {
+        satisfiableRuns++;
+        uint32_t bits = 0;
+        for (Variable v = 0; v < variables; v++) {
+          ASSERT_FALSE(cdcl::isUndefined(s->values[v]));
+          if (s->values[v] == cdcl::valueTrue) bits |= 1u << v;
+        }
+        ASSERT_TRUE(holdsAll(constraints, bits)) << "seed " << seed;
+        for (int x : assumptions) ASSERT_TRUE(s->isTrue(lit(x))) << "seed " << seed;
+      } else if (!s->finalConflict.empty()) {
+        // The negations of some assumptions that cannot hold together.
+        coreRuns++;
+        std::vector<int> core;
+        for (Literal l : s->finalConflict) {
+          const int x = -dimacs(l);
+          bool assumed = false;
+          for (int y : assumptions) assumed = assumed || y == x;
+          ASSERT_TRUE(assumed) << "seed " << seed;
+          core.push_back(x);
+        }
+        ASSERT_FALSE(satisfiable(constraints, core, variables)) << "seed " << seed << " round " << round;
+      } else {
+        ASSERT_FALSE(s->consistent);
+      }
+      for (Variable v = 0; v < variables; v++) ASSERT_EQ(s->analysisMark[v], 0);
+    }
+  }
+  // The mix exercises both outcomes.
+  EXPECT_GT(satisfiableRuns, 100);
+  EXPECT_GT(coreRuns, 100);
+}
+
+}  // namespace
