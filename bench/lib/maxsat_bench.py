@@ -55,7 +55,10 @@ def peer_answer(run, instance):
         if line.startswith("s "):
             status = line[2:].strip()
         elif line.startswith("v "):
-            literals += [int(t) for t in line[2:].split() if t not in ("0", "")]
+            try:
+                literals += [int(t) for t in line[2:].split() if t != "0"]
+            except ValueError:
+                return "WRONG: malformed model line", None
         elif line.startswith("o "):
             costs.append(int(line[2:]))
     if status == "UNSATISFIABLE":
@@ -91,8 +94,17 @@ def make_judge(reference):
         kind, value = peer_answer(run, instance)
         return (kind or "ERROR:%s" % run.exit_status), value
 
+    def cached_answer(run):
+        # The kit shortens the output of a judged run: read each one once,
+        # before any of its group is judged.
+        if not hasattr(run, "answer"):
+            run.answer = answer(run)
+        return run.answer
+
     def judge(run, group):
-        kind, value = answer(run)
+        for other in group.values():
+            cached_answer(other)
+        kind, value = cached_answer(run)
         run.value = value
         if not kind.startswith(("OPTIMUM", "UNSAT")):
             run.verdict = kind
@@ -109,7 +121,7 @@ def make_judge(reference):
         for other in group.values():
             if other is run:
                 continue
-            other_kind, other_value = answer(other)
+            other_kind, other_value = cached_answer(other)
             if other_kind in ("OPTIMUM", "UNSAT") and (other_kind, other_value) != (kind, value):
                 print("NOTE: %s: %s says %s %s, %s says %s %s" % (run.instance, run.solver.name, kind, value,
                                                                  other.solver.name, other_kind, other_value))

@@ -41,6 +41,15 @@ def claimed(run):
     return None
 
 
+def verified_sat(run):
+    """True when the run claims SAT with a model that satisfies every
+    constraint (the reference solver too is checked, not trusted)."""
+    if claimed(run) != "SAT":
+        return False
+    values = opb.values_from_output(run.stdout)
+    return values is not None and opb.first_violated(constraints_of(run.instance), values) is None
+
+
 def make_judge(reference):
     def judge(run, group):
         if run.timed_out:
@@ -65,8 +74,10 @@ def make_judge(reference):
             if expected == "UNSAT":
                 print("NOTE: %s: verified model, but the reference says UNSAT" % run.instance)
             return
-        others = [claimed(r) for r in group.values() if r is not run]
-        if expected == "SAT" or "SAT" in others:
+        if any(verified_sat(r) for r in group.values() if r is not run):
+            run.verdict = "WRONG: UNSAT claimed, another solver's model holds"
+            return
+        if expected == "SAT":
             run.verdict = "WRONG: UNSAT claimed, SAT expected"
             return
         run.verdict = "UNSAT"

@@ -18,7 +18,6 @@
 // level 0 are logged and undone, so each level returns to the supports it
 // had when the next level was opened.
 #include <cassert>
-#include <cstdlib>
 
 #include "asp/AspSolver.h"
 
@@ -78,7 +77,7 @@ ClauseRef AspSolver::propagateExtra() {
 void AspSolver::onBacktrack() {
   MaxSatSolver::onBacktrack();
   if (programHead > propagationHead) programHead = propagationHead;
-  if (getenv("NOUNDO") == nullptr) undoSupportChanges();
+  undoSupportChanges();
   const int level = decisionLevel();
   while (!falsifiedAtoms.empty() && levelOf(falsifiedAtoms.last()) > level) {
     explanationIndex[falsifiedAtoms.last()] = -1;

@@ -184,11 +184,12 @@ def cbc_optimum(instance, timeout=600):
             for i, r in enumerate(rows):
                 f.write(" c%d: %s\n" % (i, r))
             f.write("Binary\n %s\nEnd\n" % " ".join(sorted(variables)))
-        out = subprocess.run(["cbc", lp, "solve", "solu", solution], stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, timeout=timeout).stdout.decode()
+        out = subprocess.run(["cbc", lp, "solve", "solu", solution], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout).stdout.decode()
         with open(solution) as f:
             first = f.readline()
-        if first.startswith("Infeasible"):
+        # "Infeasible - ..." or "Integer infeasible - ...": no 0-1 solution.
+        if first.startswith(("Infeasible", "Integer infeasible")):
             return None
         m = re.match(r"Optimal - objective value (-?[0-9.e+]+)", first)
         if not m:
@@ -226,7 +227,7 @@ class Outcome:
 def model_values(line, evaluation, num_vars):
     """Values of the model line: "v 1 -2 ..." (classic) or "v 0110..."
     (evaluation notation). Raises AssertionError on a malformed line."""
-    if evaluation:
+    if evaluation and line != "v":  # "v" alone: a file without clauses reads as classic
         assert line.startswith("v "), line[:80]
         bits = line[2:]
         assert len(bits) == num_vars and set(bits) <= {"0", "1"}, line[:80]

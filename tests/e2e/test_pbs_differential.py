@@ -20,6 +20,15 @@ def highest_variable(constraints):
     return max(v for terms, _, _ in constraints for _, v in terms)
 
 
+def split_equalities(constraints):
+    out = []
+    for terms, relation, bound in constraints:
+        out.append((terms, ">=", bound))
+        if relation == "=":
+            out.append(([(-a, v) for a, v in terms], ">=", -bound))
+    return out
+
+
 def unsatisfiable_lines(lines):
     # "UNSATISFIABLE" alone when the problem is already contradictory after
     # reading and preprocessing, otherwise the status line of the search.
@@ -85,11 +94,13 @@ class Differential(tt.TessarTestCase):
             num_vars = rng.randint(30, 120)
             num_constraints = rng.randint(num_vars // 2, 2 * num_vars)
             constraints = tt.random_pb(rng, num_vars, num_constraints, max_terms=rng.choice([5, 8, 12]),
-                                       max_coefficient=rng.choice([1, 3, 20]), equality_rate=0.05,
+                                       max_coefficient=rng.choice([1, 3, 20, 1000]), equality_rate=0.05,
                                        tightness=rng.choice([0.35, 0.45, 0.55]))
             num_vars = highest_variable(constraints)
-            text = tt.opb_text(num_vars, constraints)
-            path = tt.write_temp(self, "random-%d.opb" % seed, text)
+            # clasp 3.3 answers some equalities with non-unit coefficients
+            # wrongly (it finds "+2 x1 = 1" satisfiable); it gets each one as
+            # two at-least constraints.
+            path = tt.write_temp(self, "random-%d.opb" % seed, tt.opb_text(num_vars, split_equalities(constraints)))
             reference = subprocess.run([CLASP, "-q", path], stdout=subprocess.PIPE, timeout=300)
             status = [l for l in reference.stdout.decode().splitlines() if l.startswith("s ")]
             self.assertIn(status, (["s SATISFIABLE"], ["s UNSATISFIABLE"]))

@@ -4,6 +4,7 @@ inputs whose answers depend on how constraints are read and added."""
 
 import gzip
 import os
+import random
 import unittest
 
 import tessar_test as tt
@@ -145,6 +146,35 @@ class AcceptedInput(tt.TessarTestCase):
         _, models = tt.model_blocks(self, result.lines)
         self.assertEqual(sorted(tt.model_key(m, 2) for m in models),
                          [(False, False), (False, True), (True, False)])
+
+
+class MangledInput(tt.TessarTestCase):
+    def test_mangled_inputs_give_an_answer_or_a_parse_error(self):
+        # Valid text with bytes replaced, inserted or dropped: every run ends
+        # with an answer or one "PARSE ERROR! " line, never otherwise.
+        base = read("comments-and-blank-lines.opb") + read("root-literals-after-backtrack.opb")
+        alphabet = b"+-=<>;x*~ 0123456789\n\t\xff"
+        rng = random.Random(7)
+        for case in range(150):
+            data = bytearray(base)
+            for _ in range(rng.randint(1, 4)):
+                position = rng.randrange(len(data) + 1)
+                action = rng.random()
+                if action < 0.4 and position < len(data):
+                    data[position] = rng.choice(alphabet)
+                elif action < 0.7:
+                    data.insert(position, rng.choice(alphabet))
+                elif position < len(data):
+                    del data[position]
+            with self.subTest(case=case):
+                status, out, err = tt.run_raw(PBS, bytes(data))
+                if status == 3:
+                    self.assertEqual(out, b"")
+                    self.assertTrue(err.startswith(b"PARSE ERROR! ") and err.endswith(b"\n"), err)
+                    self.assertEqual(err.count(b"\n"), 1, err)
+                else:
+                    self.assertIn(status, (10, 20), (bytes(data), out, err))
+                    self.assertEqual(err, b"")
 
 
 if __name__ == "__main__":

@@ -102,26 +102,27 @@ TEST(AspUnfounded, SupportedComponentProducesNoExplanation) {
   EXPECT_TRUE(s->explanations.empty());
 }
 
-// Sources chosen at a deeper level must not survive the backjump that
-// undoes the reason they were chosen for.
+// Sources and counts changed at a deeper level must not survive the
+// backjump that undoes the reason for the change.
 TEST(AspUnfounded, BacktrackingRestoresTheSupportsOfTheLevel) {
-  // x :- h, q.  x :- a.  h :- x, f.  h :- b.  {a; b; f; q}.
-  // x = 2, h = 3, a = 4, b = 5, f = 6, q = 7
-  auto s = parseProgram("1 2 2 0 3 7\n1 2 1 0 4\n1 3 2 0 2 6\n1 3 1 0 5\n3 4 4 5 6 7 0 0");
-  EXPECT_EQ(decide(*s, neg(*s, 7)), cdcl::noClause);
-  // a false leaves x without support; h moves to its rule h :- b.
-  EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
-  EXPECT_TRUE(isFalseAtom(*s, 2));
-  EXPECT_TRUE(isOpenAtom(*s, 3));
-  backtrack(*s, 1);
-  // With a open again x is supported by it, and h by x and f: b false takes
-  // nothing away.
+  // x :- h, y.  x :- a.  y :- x.  h :- x, f.  h :- b.  {a; b; f}.
+  // x = 2, y = 3, h = 4, a = 5, b = 6, f = 7
+  auto s = parseProgram("1 2 2 0 4 3\n1 2 1 0 5\n1 3 1 0 2\n1 4 2 0 2 7\n1 4 1 0 6\n3 3 5 6 7 0 0");
+  // a false: x and y are unfounded, h moves to its rule h :- b.
   EXPECT_EQ(decide(*s, neg(*s, 5)), cdcl::noClause);
-  EXPECT_TRUE(isOpenAtom(*s, 3));
+  EXPECT_TRUE(isFalseAtom(*s, 2));
+  EXPECT_TRUE(isFalseAtom(*s, 3));
+  EXPECT_TRUE(isOpenAtom(*s, 4));
+  backtrack(*s, 0);
+  // With a open again x supports h through h :- x, f: b false takes
+  // nothing away.
+  EXPECT_EQ(decide(*s, neg(*s, 6)), cdcl::noClause);
+  EXPECT_TRUE(isOpenAtom(*s, 4));
   EXPECT_TRUE(isOpenAtom(*s, 2));
-  EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
-  EXPECT_EQ(decide(*s, pos(*s, 6)), cdcl::noClause);
-  EXPECT_TRUE(isTrueAtom(*s, 3));
+  EXPECT_TRUE(isOpenAtom(*s, 3));
+  EXPECT_EQ(decide(*s, pos(*s, 5)), cdcl::noClause);
+  EXPECT_EQ(decide(*s, pos(*s, 7)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 4));
 }
 
 // An atom whose source falls with the same literal as an atom it depends
@@ -141,6 +142,26 @@ TEST(AspUnfounded, AtomLosingItsSourceTwiceInOneStepIsCountedOnce) {
   EXPECT_EQ(decide(*s, neg(*s, 7)), cdcl::noClause);
   // h1 now through h2 and e.
   EXPECT_TRUE(isOpenAtom(*s, 2));
+}
+
+// A rule of an unfounded atom whose internal atoms include a supported one
+// does not drag that atom into the set.
+TEST(AspUnfounded, OnlyUnfoundedAtomsJoinAnUnfoundedSet) {
+  // x :- y, z.  y :- x.  y :- a.  z :- x.  z :- b.  x :- c.  {a; b; c}.
+  // x = 2, y = 3, z = 4, a = 5, b = 6, c = 7
+  auto s = parseProgram("1 2 2 0 3 4\n1 3 1 0 2\n1 3 1 0 5\n1 4 1 0 2\n1 4 1 0 6\n1 2 1 0 7\n3 3 5 6 7 0 0");
+  EXPECT_EQ(decide(*s, neg(*s, 7)), cdcl::noClause);
+  EXPECT_TRUE(isOpenAtom(*s, 2));
+  EXPECT_EQ(decide(*s, neg(*s, 5)), cdcl::noClause);
+  EXPECT_TRUE(isFalseAtom(*s, 2));
+  EXPECT_TRUE(isFalseAtom(*s, 3));
+  EXPECT_TRUE(isOpenAtom(*s, 4));  // still supported by b
+  ASSERT_EQ(s->explanations.size(), 1);
+  std::vector<Literal> reason(s->explanations[0].begin(), s->explanations[0].end());
+  std::sort(reason.begin(), reason.end());
+  std::vector<Literal> expected = {pos(*s, 5), pos(*s, 7)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reason, expected);
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ inline std::vector<int> toDimacs(const cdcl::Vector<Literal>& literals) {
 inline TruthValue runSearch(Solver& s) {
   s.finalConflict.clear();
   s.backtrackTo(0);
+  s.onBacktrack();
   if (!s.consistent) return cdcl::valueFalse;
   TruthValue status = cdcl::valueUndefined;
   for (;;) {

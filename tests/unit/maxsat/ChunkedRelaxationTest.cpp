@@ -4,66 +4,13 @@
 // and the weights left on the core's soft literals.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
 #include <vector>
 
-#include "maxsat/MaxSatSolver.h"
+#include "CoreSetup.h"
 
 namespace {
 
-using cdcl::negativeLiteral;
-using cdcl::positiveLiteral;
-using tessar::Literal;
-using tessar::MaxSatSolver;
-
-using Clause = std::vector<Literal>;
-
-Literal P(int v) { return positiveLiteral(v); }
-Literal N(int v) { return negativeLiteral(v); }
-
-// A solver whose soft literals are the positive literals of variables
-// 0 .. n-1, with the final conflict holding all of their negations, in
-// variable order, after preprocessing, as the driver hands a core over.
-struct CoreSetup {
-  MaxSatSolver solver;
-
-  CoreSetup(int n, const std::vector<int64_t>& weights, int tag) {
-    for (int v = 0; v < n; v++) {
-      solver.addVariable();
-      solver.weights[v] = weights[size_t(v) % weights.size()];
-      solver.softLiterals.push(P(v));
-      solver.freezeVariable(v, true);
-    }
-    solver.eliminate(true);
-    solver.chunkParameter = tag;
-    for (int v = 0; v < n; v++) solver.finalConflict.push(N(v));
-  }
-
-  // Clauses of the engine, literals sorted, in the order they were added.
-  std::vector<Clause> clauses() {
-    std::vector<Clause> result;
-    for (cdcl::ClauseRef ref : solver.clauses) {
-      const cdcl::Clause& c = solver.arena[ref];
-      Clause literals(c.literals(), c.literals() + c.size);
-      std::sort(literals.begin(), literals.end());
-      result.push_back(literals);
-    }
-    return result;
-  }
-
-  // The stored at-least records as (bound, literals in stored order).
-  std::vector<std::pair<int, Clause>> records() {
-    std::vector<std::pair<int, Clause>> result;
-    for (const tessar::CardinalityConstraint* c : solver.cardinalityConstraints)
-      result.emplace_back(c->bound, Clause(c->literals.begin(), c->literals.end()));
-    return result;
-  }
-
-  std::vector<Literal> newSoftLiterals(int n) {
-    return std::vector<Literal>(solver.softLiterals.begin() + n, solver.softLiterals.end());
-  }
-};
+using namespace maxsat_test;
 
 struct Case {
   const char* name;
