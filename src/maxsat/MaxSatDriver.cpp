@@ -192,7 +192,7 @@ void MaxSatSolver::optimize() {
           // weight, and any weight above it stays for the next core.
           lowerCoreWeight(finalConflict[0], level);
           finalConflict.clear();
-        } else {
+        } else if (finalConflict.size() >= 2) {
           (this->*coreStrategy)(level);
         }
         continue;
@@ -268,8 +268,9 @@ TruthValue MaxSatSolver::solveOnce() {
       return cdcl::valueFalse;
     }
     if (upperBound <= lowerBound) break;
-    // The bounds still differ only when the hard part became unsatisfiable:
-    // then no model is cheaper than the best one.
+    // Optimisation ended with a gap when every soft literal was hardened or
+    // the hard part became unsatisfiable: unless one more solve finds a
+    // model, none is cheaper than the best one.
     if (!consistent) {
       solveStatus = cdcl::valueFalse;
       lowerBound = upperBound;
