@@ -2,12 +2,11 @@
 brute force on random weighted partial instances, every run checked
 independently (hard clauses, cost of the printed model, bound lines)."""
 
-import os
-import random
 import unittest
 
 import maxsat_support as ms
 import tessar_test as tt
+import test_maxsat_output
 from test_maxsat_random import small_instances
 
 STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "one-pmres-2",
@@ -38,26 +37,19 @@ class EveryStrategy(tt.TessarTestCase):
                 with self.subTest(strategy=strategy, i=i, instance=text):
                     self.check(instance, tt.run(args + [path]))
 
-    def test_fixtures(self):
-        folder = os.path.join(tt.FIXTURES, "maxsat")
-        files = sorted(f for f in os.listdir(folder) if f.endswith(".wcnf")) if os.path.isdir(folder) else []
-        for name in files[:8]:
-            path = os.path.join(folder, name)
-            with open(path) as f:
-                text = f.read()
-            try:
-                instance = ms.parse_wcnf(text)
-            except Exception:
-                continue
-            if instance.num_vars > 18:
-                continue
+    def test_edge_case_instances(self):
+        # The hand-written instances of the output tests, under every strategy.
+        for name, text, lines, status in test_maxsat_output.ExactOutput.CASES:
+            path = tt.write_temp(self, "case.wcnf", text)
+            instance = ms.parse_wcnf(text)
+            evaluation = text.startswith(("h", "c comment", "5"))
             for strategy in STRATEGIES:
-                with self.subTest(strategy=strategy, fixture=name):
+                with self.subTest(strategy=strategy, case=name):
                     result = tt.run(["-mode=maxsat", "-maxsat-strat=" + strategy, path])
-                    if result.status == 3:
-                        break  # a malformed-input fixture
-                    self.check(instance, result)
-
+                    self.assertEqual(result.status, status, msg=repr(result))
+                    if status == 10:
+                        outcome = ms.check_run(result.lines, result.status, instance, evaluation)
+                        self.assertEqual(outcome.value, ms.brute_force_optimum(instance))
 
 if __name__ == "__main__":
     unittest.main()
