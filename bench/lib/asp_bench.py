@@ -119,6 +119,33 @@ class CapturedSolver(benchkit.Solver):
         return ["sh", "-c", 'exec "$@" > "$0"', self.output_path(path)] + super().argv(path)
 
 
+class PlainInputSolver(CapturedSolver):
+    """clasp reads no gzip: it gets a decompressed copy of such inputs
+    (made once, before its runs start, so the time is not counted)."""
+
+    def __init__(self, name, command, folder, inputs):
+        super().__init__(name, command, folder)
+        self.inputs = inputs
+        self.copies = {}
+
+    def prepare(self, instances):
+        for path in instances:
+            if path.endswith(".gz"):
+                copy = os.path.join(self.inputs, hashlib.blake2b(path.encode(), digest_size=8).hexdigest() + ".sm")
+                with gzip.open(path, "rb") as src, open(copy, "wb") as dst:
+                    shutil.copyfileobj(src, dst)
+                self.copies[path] = copy
+
+    def argv(self, path):
+        argv = super().argv(path)
+        copy = self.copies.get(path)
+        return argv[:-1] + [copy] if copy else argv
+
+    def cleanup(self):
+        for copy in self.copies.values():
+            os.unlink(copy)
+
+
 def answers_of(run):
     solver = run.solver
     if isinstance(solver, CapturedSolver):
@@ -240,13 +267,15 @@ def main():
             label = "all answer sets" if all_answers else "first answer set"
             capture = os.path.join(args.results, "output")
             os.makedirs(capture, exist_ok=True)
-            solvers = [CapturedSolver("tessar", [args.tessar, "-mode=asp", "-n=" + n, "{input}"], capture),
-                       CapturedSolver("clasp", [CLASP, "-n", n, "{input}"], capture)]
+            clasp = PlainInputSolver("clasp", [CLASP, "-n", n, "{input}"], capture, capture)
+            clasp.prepare(instances)
+            solvers = [CapturedSolver("tessar", [args.tessar, "-mode=asp", "-n=" + n, "{input}"], capture), clasp]
             counts = {}
             print("\n== %s (-n=%s) ==" % (label, n), file=out)
             start = time.monotonic()
             runs = benchkit.run_all(solvers, instances, args.limit, args.jobs,
                                     make_judge(reference, all_answers, counts))
+            clasp.cleanup()
             print("\nTotals, %s (%.0f s elapsed):" % (label, time.monotonic() - start), file=out)
             benchkit.summarise(solvers, instances, runs, args.limit, out)
             if all_answers:

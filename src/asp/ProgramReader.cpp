@@ -16,6 +16,10 @@ constexpr int nameBufferSize = 1024;
 constexpr uint8_t headsWeightRule = 1;
 constexpr uint8_t headsOtherRule = 2;
 
+void checkBodySize(int32_t n, int32_t m) {
+  if (n < 0 || m < 0 || m > n) parseError("Invalid body size: %d literals, %d of them negative.", n, m);
+}
+
 }  // namespace
 
 void AspSolver::parse(gzFile input) {
@@ -118,14 +122,6 @@ int32_t AspSolver::readAtom(InputBuffer& in) {
 void AspSolver::skipAtoms(InputBuffer& in, int32_t count) {
   for (int32_t i = 0; i < count; i++) readAtom(in);
 }
-
-namespace {
-
-void checkBodySize(int32_t n, int32_t m) {
-  if (n < 0 || m < 0 || m > n) parseError("Invalid body size: %d literals, %d of them negative.", n, m);
-}
-
-}  // namespace
 
 void AspSolver::storeRule(Rule* r) {
   rules.push(r);

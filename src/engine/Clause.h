@@ -35,6 +35,8 @@ struct Clause {
   uint32_t unusedBits3 : 19;
 
   static constexpr uint32_t maxStoredLbd = 4096;
+  // The size field has 21 bits.
+  static constexpr int maxSize = (1 << 21) - 1;
 
   Literal* literals() { return reinterpret_cast<Literal*>(this + 1); }
   const Literal* literals() const { return reinterpret_cast<const Literal*>(this + 1); }

@@ -1,6 +1,9 @@
 // The learnt clause database: periodic halving by LBD and activity,
 // removal of clauses satisfied at level 0, clause deletion, and compaction
 // of the arena once enough of it is wasted.
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/Solver.h"
 #include "engine/Sort.h"
 
@@ -24,9 +27,14 @@ void Solver::reduceLearnts() {
   });
   if (learntClauses.empty()) return;
 
+  // Many good clauses: wait longer before the next reduction (saturating,
+  // so that large option values cannot overflow the interval).
+  auto widenInterval = [this] {
+    reduceInterval = int32_t(std::min<int64_t>(int64_t(reduceInterval) + specialIncReduceDB, INT32_MAX));
+  };
   int limit = learntClauses.size() / 2;
-  if (arena[learntClauses[limit]].lbd <= 3) reduceInterval += specialIncReduceDB;
-  if (arena[learntClauses.last()].lbd <= 5) reduceInterval += specialIncReduceDB;
+  if (arena[learntClauses[limit]].lbd <= 3) widenInterval();
+  if (arena[learntClauses.last()].lbd <= 5) widenInterval();
 
   int kept = 0;
   for (int i = 0; i < learntClauses.size(); i++) {

@@ -56,6 +56,8 @@ void SatSolver::parse(gzFile input) {
                      static_cast<long long>(maxVariableNumber));
         Variable v = Variable(magnitude - 1);
         while (variableCount() <= v) addVariable();
+        if (literals.size() == cdcl::Clause::maxSize)
+          parseError("Clause too long: more than %d literals", cdcl::Clause::maxSize);
         literals.push(cdcl::makeLiteral(v, number < 0));
       }
       literals.copyTo(scratchClause);

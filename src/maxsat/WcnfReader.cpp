@@ -23,6 +23,13 @@ namespace tessar {
 
 namespace {
 
+// A clause must fit the clause size field, with room for the relaxation
+// literal a soft clause receives.
+void checkClauseLength(int literalsSoFar) {
+  if (literalsSoFar == cdcl::Clause::maxSize - 1)
+    parseError("Clause too long: more than %d literals", cdcl::Clause::maxSize - 1);
+}
+
 // The largest variable number whose literal codes still fit in 32 bits.
 constexpr int64_t maxVariableNumber = (int64_t(INT32_MAX) - 1) / 2 + 1;
 
@@ -147,6 +154,7 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
       int32_t number = in.readInteger();
       if (number == 0) break;
       Variable v = variables.engineVariable(checkedVariableNumber(number) - 1);
+      checkClauseLength(clause.size());
       clause.push(cdcl::makeLiteral(v, number < 0));
     }
     if (hasTopWeight && weight == topWeight) {
@@ -189,10 +197,11 @@ void MaxSatSolver::readEvaluationFormat(InputBuffer& in) {
       countSoftWeight(weight);
     }
     clauseWeights.push(weight);
-    for (;;) {
+    for (int length = 0;; length++) {
       int32_t number = in.readInteger();
       numbers.push(number);
       if (number == 0) break;
+      checkClauseLength(length);
       int64_t magnitude = checkedVariableNumber(number);
       if (magnitude > largestVariable) largestVariable = magnitude;
     }

@@ -190,5 +190,20 @@ class RefillBoundary(tt.TessarTestCase):
         self.assertFalse(values[3])
 
 
+class ClauseLength(tt.TessarTestCase):
+    """A clause must fit the 21-bit size field of the clause store: a longer
+    one is an input error, not an abort."""
+
+    def test_longest_clause_is_read_and_a_longer_one_rejected(self):
+        longest = 2097151
+        for count, status in ((longest, 10), (longest + 1, 3)):
+            text = "p cnf %d 1\n%s 0\n" % (count, " ".join(map(str, range(1, count + 1))))
+            result = tt.run(SAT + ["-n=1"], input_text=text)
+            with self.subTest(count=count):
+                self.assertEqual(result.status, status)
+                if status == 3:
+                    self.assertEqual(result.stderr, "PARSE ERROR! Clause too long: more than 2097151 literals\n")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -77,7 +77,9 @@ TEST(AspRootSimplification, EdgeCases) {
           EXPECT_TRUE(isOpenAtom(*s, a.atom)) << c.name << ": atom " << a.atom;
           break;
       }
-      if (a.fact >= 0) EXPECT_EQ(int(s->isFact[var(*s, a.atom)]), a.fact) << c.name << ": atom " << a.atom;
+      if (a.fact >= 0) {
+        EXPECT_EQ(int(s->isFact[var(*s, a.atom)]), a.fact) << c.name << ": atom " << a.atom;
+      }
     }
   }
 }

@@ -140,7 +140,9 @@ TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
     SCOPED_TRACE(c.name);
     CoreSetup setup(c.coreSize, {2}, 8);
     (setup.solver.*c.strategy)(1);
-    if (c.coreConsumed) EXPECT_TRUE(setup.solver.finalConflict.empty());
+    if (c.coreConsumed) {
+      EXPECT_TRUE(setup.solver.finalConflict.empty());
+    }
     EXPECT_EQ(setup.solver.variableCount(), c.variablesAfter);
     EXPECT_EQ(setup.solver.weights.size(), c.variablesAfter);
     EXPECT_EQ(setup.records(), c.records);
