@@ -62,6 +62,7 @@ class AspSolver : public MaxSatSolver {
   void finishWeightRule(WeightRule* w);
   void storeRule(Rule* r);
   int32_t readAtom(InputBuffer& in);
+  void checkAtomNumber(int32_t atom);
   void skipAtoms(InputBuffer& in, int32_t count);
   // Adds `count` to stampCounter and returns the new value; the stamps are
   // cleared first when the counter would overflow.

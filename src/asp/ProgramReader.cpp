@@ -98,7 +98,6 @@ Variable AspSolver::atomVariable(int32_t atom) {
   atomVariables.growTo(atom + 1, -1);
   if (atomVariables[atom] < 0) {
     const Variable v = variableCount();
-    if (v > largestElementVariable) parseError("Too many atoms: at most %d are supported.", largestElementVariable + 1);
     atomVariables[atom] = v;
     addVariable();
     // The reading tables cover the atom variables; auxiliary variables made
@@ -115,8 +114,16 @@ Variable AspSolver::atomVariable(int32_t atom) {
 
 int32_t AspSolver::readAtom(InputBuffer& in) {
   const int32_t atom = in.readInteger();
-  if (atom < 1) parseError("Atom number below 1: %d", atom);
+  checkAtomNumber(atom);
   return atom;
+}
+
+// Atom numbers index a table, and an atom's variable must fit in a rule
+// element.
+void AspSolver::checkAtomNumber(int32_t atom) {
+  if (atom < 1) parseError("Atom number below 1: %d", atom);
+  if (atom > largestElementVariable + 1)
+    parseError("Atom number too large: %d (at most %d)", atom, largestElementVariable + 1);
 }
 
 void AspSolver::skipAtoms(InputBuffer& in, int32_t count) {
@@ -136,7 +143,7 @@ void AspSolver::readBasicRule(InputBuffer& in) {
   const int32_t head = in.readInteger();
   const int32_t n = in.readInteger();
   const int32_t m = in.readInteger();
-  if (head < 1) parseError("Atom number below 1: %d", head);
+  if (head != 1) checkAtomNumber(head);
   checkBodySize(n, m);
   const int32_t s = drawStamps(3);
   const int32_t headStamp = s - 2, negativeStamp = s - 1, positiveStamp = s;

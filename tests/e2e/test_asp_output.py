@@ -35,6 +35,8 @@ class AspParseErrorTest(TessarTestCase):
         ("negative atom of a choice rule", "3 1 -2 0 0\n0\n0\n", "PARSE ERROR! Atom number below 1: -2\n"),
         ("atom 0 as a weight rule head", "5 0 1 1 0 2 1\n0\n0\n", "PARSE ERROR! Atom number below 1: 0\n"),
         ("negative atom in a discarded rule", "1 2 0 0\n1 2 1 0 -4\n0\n0\n", "PARSE ERROR! Atom number below 1: -4\n"),
+        ("atom number beyond the table", "1 2 1 0 2147483647\n0\n0\n",
+         "PARSE ERROR! Atom number too large: 2147483647 (at most 536870912)\n"),
         ("negative weight", "5 2 1 1 0 3 -1\n0\n0\n", "PARSE ERROR! Negative weight: -1\n"),
         ("more negative than body literals", "1 2 1 2 3 4\n0\n0\n", "PARSE ERROR! Invalid body size: 1 literals, 2 of them negative.\n"),
         ("negative head count", "3 -1 0 0\n0\n0\n", "PARSE ERROR! Invalid head count: -1\n"),

@@ -23,6 +23,10 @@ struct Case {
 };
 
 TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
+  // r3 <-> s2 or s1, chain c4 <-> s2 and s1, r5 <-> c4 or s0.
+  const std::vector<Clause> pmresCoreOf3 = {{P(1), P(2), N(3)}, {N(2), P(3)},       {N(1), P(3)},
+                                            {P(2), N(4)},       {P(1), N(4)},       {N(1), N(2), P(4)},
+                                            {P(0), P(4), N(5)}, {N(4), P(5)},       {N(0), P(5)}};
   const Case cases[] = {
       // The bound-1 constraint over (s1, s0, not y0) is a clause.
       {"one, core of 2", &MaxSatSolver::coreOne, 2, 3, {}, {{P(0), P(1), N(2)}}, {P(2)}, true},
@@ -62,21 +66,12 @@ TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
        {{P(0), P(1), N(2)}, {N(1), P(2)}, {N(0), P(2)}},
        {P(2)},
        true},
-      // r3 <-> s2 or s1, chain c4 <-> s2 and s1, r5 <-> c4 or s0.
       {"pmres, core of 3",
        &MaxSatSolver::corePmres,
        3,
        6,
        {},
-       {{P(1), P(2), N(3)},
-        {N(2), P(3)},
-        {N(1), P(3)},
-        {P(2), N(4)},
-        {P(1), N(4)},
-        {N(1), N(2), P(4)},
-        {P(0), P(4), N(5)},
-        {N(4), P(5)},
-        {N(0), P(5)}},
+       pmresCoreOf3,
        {P(3), P(5)},
        true},
       // The same clauses, the soft literal created last listed first.
@@ -85,15 +80,7 @@ TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
        3,
        6,
        {},
-       {{P(1), P(2), N(3)},
-        {N(2), P(3)},
-        {N(1), P(3)},
-        {P(2), N(4)},
-        {P(1), N(4)},
-        {N(1), N(2), P(4)},
-        {P(0), P(4), N(5)},
-        {N(4), P(5)},
-        {N(0), P(5)}},
+       pmresCoreOf3,
        {P(5), P(3)},
        true},
       // Two pairs at the first level, their conjunctions paired at the second.
