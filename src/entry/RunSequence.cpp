@@ -46,9 +46,10 @@ void setDoublePrecision() {
 AbstractSolver* createFrontEnd(const char* mode) {
   if (std::strcmp(mode, "asp") == 0) return new AspSolver();
   if (std::strcmp(mode, "sat") == 0) return new SatSolver();
-  if (std::strcmp(mode, "pbs") == 0) return new PseudoBooleanSolver();
   if (std::strcmp(mode, "maxsat") == 0) return new MaxSatSolver();
-  std::fprintf(stderr, "ERROR! Mode \"%s\" is not available in this build.\n", mode);
+  if (std::strcmp(mode, "pbs") == 0) return new PseudoBooleanSolver();
+  // The mode option admits only the four names above.
+  std::fprintf(stderr, "ERROR! Unknown mode \"%s\".\n", mode);
   std::fflush(stderr);
   std::_Exit(1);
 }
