@@ -17,6 +17,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+# shellcheck source=lib/common.sh
+. "$here/lib/common.sh"
 
 limit=60
 jobs=2
@@ -33,17 +35,9 @@ shift $((OPTIND - 1))
 folder="${1:-$root/../shared/bench/asp}"
 [ -d "$folder" ] || { echo "no such folder: $folder" >&2; exit 2; }
 
-for tool in /usr/bin/time gnuplot python3 clasp; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
-done
+require_tools /usr/bin/time gnuplot python3 clasp
 
-if [ -z "$binary" ]; then
-  binary="$root/build/tessar-flags"
-  if [ ! -x "$binary" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tessar-flags >/dev/null
-  fi
-fi
+[ -n "$binary" ] || binary="$(built_binary "$root" tessar-flags)"
 
 results="$here/results/asp-$(date +%Y%m%d-%H%M%S)"
 exec python3 "$here/lib/asp_bench.py" --tessar "$binary" --folder "$folder" --limit "$limit" \

@@ -19,6 +19,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+# shellcheck source=lib/common.sh
+. "$here/lib/common.sh"
 
 limit=60
 jobs=2
@@ -45,17 +47,9 @@ for folder in "$@"; do
   folders+=(--folder "$folder")
 done
 
-for tool in /usr/bin/time gnuplot python3; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
-done
+require_tools /usr/bin/time gnuplot python3
 
-if [ -z "$binary" ]; then
-  binary="$root/build/tessar"
-  if [ ! -x "$binary" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tessar tessar-flags >/dev/null
-  fi
-fi
+[ -n "$binary" ] || binary="$(built_binary "$root" tessar)"
 
 extra=()
 [ -n "$strategy" ] && extra+=(--strategy "$strategy")
