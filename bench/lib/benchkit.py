@@ -301,3 +301,18 @@ def read_reference(folder):
             expected[os.path.normpath(os.path.join(probe, row["path"]))] = (row["expected_status"],
                                                                               row.get("expected_value"))
     return expected
+
+
+class Tee:
+    """Writes what it is given to several streams (the terminal and the summary file)."""
+
+    def __init__(self, *streams):
+        self.streams = streams
+
+    def write(self, text):
+        for s in self.streams:
+            s.write(text)
+
+    def flush(self):
+        for s in self.streams:
+            s.flush()

@@ -214,7 +214,7 @@ def main():
     benchkit.write_tsv(os.path.join(args.results, "runs.tsv"), solvers, instances, runs)
 
     with open(os.path.join(args.results, "summary.txt"), "w") as f:
-        out = Tee(sys.stdout, f)
+        out = benchkit.Tee(sys.stdout, f)
         for label, weighted in (("unweighted", False), ("weighted", True)):
             subset = [i for i in instances if is_weighted(instance_of(i)) == weighted]
             if not subset:
@@ -235,19 +235,6 @@ def main():
     benchkit.cactus_plot(os.path.join(args.results, "cactus.png"), solvers, instances, runs, args.limit,
                          "MaxSAT, limit %g s" % args.limit)
     print("results in %s" % args.results)
-
-
-class Tee:
-    def __init__(self, *streams):
-        self.streams = streams
-
-    def write(self, text):
-        for s in self.streams:
-            s.write(text)
-
-    def flush(self):
-        for s in self.streams:
-            s.flush()
 
 
 if __name__ == "__main__":

@@ -84,19 +84,6 @@ def make_judge(reference):
     return judge
 
 
-class Tee:
-    def __init__(self, *streams):
-        self.streams = streams
-
-    def write(self, text):
-        for s in self.streams:
-            s.write(text)
-
-    def flush(self):
-        for s in self.streams:
-            s.flush()
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tessar", required=True)
@@ -115,7 +102,7 @@ def main():
                benchkit.Solver("clasp", [args.clasp, "{input}"])]
     os.makedirs(args.results, exist_ok=True)
     with open(os.path.join(args.results, "summary.txt"), "w") as summary_file:
-        out = Tee(sys.stdout, summary_file)
+        out = benchkit.Tee(sys.stdout, summary_file)
         print("PB benchmark: %d instances from %s, limit %g s, %d jobs; %d with a reference status" % (
             len(instances), args.folder, args.limit, args.jobs,
             sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)), file=out)

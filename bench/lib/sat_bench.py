@@ -100,19 +100,6 @@ def loading_figures(tessar, cadical, files, results, out):
                                            copies, "; ".join(cells)), file=out)
 
 
-class Tee:
-    def __init__(self, *streams):
-        self.streams = streams
-
-    def write(self, text):
-        for s in self.streams:
-            s.write(text)
-
-    def flush(self):
-        for s in self.streams:
-            s.flush()
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tessar", required=True)
@@ -133,7 +120,7 @@ def main():
     os.makedirs(args.results, exist_ok=True)
     summary_path = os.path.join(args.results, "summary.txt")
     with open(summary_path, "w") as summary_file:
-        out = Tee(sys.stdout, summary_file)
+        out = benchkit.Tee(sys.stdout, summary_file)
         print("SAT benchmark: %d instances from %s, limit %g s, %d jobs; %d with a reference status" % (
             len(instances), args.folder, args.limit, args.jobs,
             sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)), file=out)
