@@ -29,4 +29,34 @@ bool MaxSatSolver::addClause(Literal a, Literal b, Literal c) {
   return addClauseVector(relaxationClause);
 }
 
+void MaxSatSolver::takeCoreLiterals(Vector<Literal>& inputs, int64_t quota, int64_t w, Vector<Literal>* taken) {
+  Vector<Literal>& core = finalConflict;
+  while (quota > 0 && !core.empty()) {
+    Literal x = core.last();
+    lowerCoreWeight(x, w);
+    inputs.push(cdcl::negate(x));
+    if (taken != nullptr) taken->push(x);
+    core.pop();
+    quota--;
+  }
+}
+
+Literal MaxSatSolver::addOrderedOutputs(Vector<Literal>& literals, int k, int64_t w, bool negativeOutputs,
+                                        bool passFirstOutput) {
+  Literal first = cdcl::undefinedLiteral;
+  Literal previous = cdcl::undefinedLiteral;
+  for (int i = 0; i < k; i++) {
+    bool soft = !(i == 0 && passFirstOutput);
+    Literal output = cdcl::makeLiteral(createWeightedVariable(soft ? w : 0, true), negativeOutputs);
+    if (i == 0)
+      first = output;
+    else
+      addClause(cdcl::negate(previous), output);
+    if (soft) addSoftLiteral(output);
+    literals.push(cdcl::negate(output));
+    previous = output;
+  }
+  return first;
+}
+
 }  // namespace tessar

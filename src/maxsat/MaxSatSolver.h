@@ -60,6 +60,18 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void addSoftLiteral(Literal l) { softLiterals.push(l); }
   bool addClause(Literal a, Literal b);
   bool addClause(Literal a, Literal b, Literal c);
+  // Moves up to `quota` literals from the end of the final conflict into
+  // `inputs` as soft literals (their negations), each losing w of its
+  // weight; with `taken`, the core literals themselves are collected too.
+  void takeCoreLiterals(Vector<Literal>& inputs, int64_t quota, int64_t w, Vector<Literal>* taken = nullptr);
+  // Creates k frozen outputs of weight w, ordered by the clauses
+  // (not out_{i-1} or out_i) so that the false ones form a prefix, where
+  // out_i is y_i, or its negation with `negativeOutputs`; each out_i becomes
+  // a soft literal and its negation is appended to `literals`. With
+  // `passFirstOutput`, out_0 gets weight 0 and is not soft: it is returned
+  // to be passed on to the next chunk.
+  Literal addOrderedOutputs(Vector<Literal>& literals, int k, int64_t w, bool negativeOutputs,
+                            bool passFirstOutput);
 
   // ---- Core-processing strategies -----------------------------------------
   // Each consumes the final conflict (a core of two or more negated soft

@@ -13,29 +13,14 @@ namespace {
 
 enum class OneConstraint { atLeast, exactly, weighted };
 
-}  // namespace
-
 // Shared body of the one family. `negativeOutputs` makes the outputs soft
 // through their negative literals.
-static void relaxWithOneConstraint(MaxSatSolver& solver, int64_t w, bool negativeOutputs, OneConstraint kind) {
-  Vector<Literal>& core = solver.finalConflict;
+void relaxWithOneConstraint(MaxSatSolver& solver, int64_t w, bool negativeOutputs, OneConstraint kind) {
+  // The soft literals in reverse core order, then the negated outputs.
   Vector<Literal> literals;
-  // The soft literals, in reverse core order.
-  while (!core.empty()) {
-    Literal x = core.last();
-    solver.lowerCoreWeight(x, w);
-    literals.push(cdcl::negate(x));
-    core.pop();
-  }
+  solver.takeCoreLiterals(literals, INT64_MAX, w);
   int bound = literals.size() - 1;
-  for (int i = 0; i < bound; i++) {
-    Variable y = solver.createWeightedVariable(w, true);
-    Literal soft = cdcl::makeLiteral(y, negativeOutputs);
-    // Order the outputs: the previous output's soft literal implies this one's.
-    if (i >= 1) solver.addClause(cdcl::negate(solver.softLiterals.last()), soft);
-    solver.addSoftLiteral(soft);
-    literals.push(cdcl::negate(soft));
-  }
+  solver.addOrderedOutputs(literals, bound, w, negativeOutputs, false);
   switch (kind) {
     case OneConstraint::atLeast:
     case OneConstraint::exactly: {
@@ -58,6 +43,8 @@ static void relaxWithOneConstraint(MaxSatSolver& solver, int64_t w, bool negativ
     }
   }
 }
+
+}  // namespace
 
 void MaxSatSolver::coreOne(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::atLeast); }
 void MaxSatSolver::coreOne2(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::exactly); }

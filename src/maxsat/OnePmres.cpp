@@ -26,39 +26,10 @@ using cdcl::positiveLiteral;
 
 namespace {
 
-// Moves up to quota literals from the end of the final conflict into the
-// chunk as soft literals, each losing w of its weight. With `taken`, the
-// core literals themselves are collected there too.
-void takeCoreLiterals(MaxSatSolver& solver, Vector<Literal>& chunk, int64_t quota, int64_t w,
-                      Vector<Literal>* taken) {
-  Vector<Literal>& core = solver.finalConflict;
-  while (quota > 0 && !core.empty()) {
-    Literal x = core.last();
-    solver.lowerCoreWeight(x, w);
-    chunk.push(negate(x));
-    if (taken != nullptr) taken->push(x);
-    core.pop();
-    quota--;
-  }
-}
-
-// Closes one chunk: creates its k outputs, frozen and of weight w except a
-// passed-on y_0 (weight 0, not soft), appends their negations to the chunk's
-// literals and adds "at least k of them true". Returns y_0's positive literal.
+// Closes one chunk: its k outputs and "at least k of the chunk's literals
+// true". Returns y_0's positive literal.
 Literal addChunk(MaxSatSolver& solver, Vector<Literal>& chunk, int k, int64_t w, bool passFirstOutput) {
-  Literal first = cdcl::undefinedLiteral;
-  Variable previous = -1;
-  for (int i = 0; i < k; i++) {
-    bool soft = !(i == 0 && passFirstOutput);
-    Variable y = solver.createWeightedVariable(soft ? w : 0, true);
-    chunk.push(negativeLiteral(y));
-    if (i == 0)
-      first = positiveLiteral(y);
-    else
-      solver.addClause(negativeLiteral(previous), positiveLiteral(y));
-    if (soft) solver.addSoftLiteral(positiveLiteral(y));
-    previous = y;
-  }
+  Literal first = solver.addOrderedOutputs(chunk, k, w, false, passFirstOutput);
   CardinalityConstraint constraint;
   chunk.moveTo(constraint.literals);
   constraint.bound = k;
@@ -82,7 +53,7 @@ void relaxWithPassedOutputs(MaxSatSolver& solver, int64_t w, double divisor) {
       chunk.push(passed);
       quota--;
     }
-    takeCoreLiterals(solver, chunk, quota, w, nullptr);
+    solver.takeCoreLiterals(chunk, quota, w);
     bool last = core.empty();
     int k = last ? chunk.size() - 1 : chunk.size();
     passed = addChunk(solver, chunk, k, w, !last);
@@ -116,7 +87,7 @@ void MaxSatSolver::coreOnePmres2(int64_t w) {
       negatedInputs.push(negate(passed));
       quota--;
     }
-    takeCoreLiterals(*this, chunk, quota, w, &negatedInputs);
+    takeCoreLiterals(chunk, quota, w, &negatedInputs);
     addChunk(*this, chunk, chunk.size() - 1, w, false);
     if (core.empty()) return;
     // q holds exactly when every input of this chunk holds.
