@@ -19,35 +19,32 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import benchkit  # noqa: E402
 
 CLASP = shutil.which("clasp") or "clasp"
-_programs = {}
-_lock = threading.Lock()
 
 
-def program_of(path):
+def _read_program(path):
     """(rule lines, named atoms: name -> number, rest after the rules)."""
-    with _lock:
-        if path not in _programs:
-            opener = gzip.open if path.endswith(".gz") else open
-            with opener(path, "rt", errors="replace") as f:
-                text = f.read()
-            lines = text.split("\n")
-            end = next(i for i, line in enumerate(lines) if line.strip() == "0")
-            names = {}
-            i = end + 1
-            while i < len(lines) and lines[i].strip() != "0":
-                number, _, name = lines[i].partition(" ")
-                if number.strip():
-                    names[name] = int(number)
-                i += 1
-            _programs[path] = (lines[:end], names, lines[end:])
-        return _programs[path]
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rt", errors="replace") as f:
+        text = f.read()
+    lines = text.split("\n")
+    end = next(i for i, line in enumerate(lines) if line.strip() == "0")
+    names = {}
+    i = end + 1
+    while i < len(lines) and lines[i].strip() != "0":
+        number, _, name = lines[i].partition(" ")
+        if number.strip():
+            names[name] = int(number)
+        i += 1
+    return (lines[:end], names, lines[end:])
+
+
+program_of = benchkit.cached_by_path(_read_program)
 
 
 def is_answer_set(path, answer):
@@ -231,11 +228,7 @@ def make_judge(reference, all_answers, counts):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--tessar", required=True)
-    parser.add_argument("--folder", required=True)
-    parser.add_argument("--limit", type=float, default=60)
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--results", required=True)
+    benchkit.add_common_arguments(parser)
     args = parser.parse_args()
 
     instances = benchkit.find_instances(args.folder, [".sm", ".sm.gz"])

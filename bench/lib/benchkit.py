@@ -316,3 +316,29 @@ class Tee:
     def flush(self):
         for s in self.streams:
             s.flush()
+
+
+def cached_by_path(read):
+    """Wraps the reader of an instance file so that the judges, which run
+    in several threads, read each file once."""
+    cache = {}
+    lock = threading.Lock()
+
+    def cached(path):
+        with lock:
+            if path not in cache:
+                cache[path] = read(path)
+            return cache[path]
+    return cached
+
+
+def add_common_arguments(parser, folders="one"):
+    """The options every benchmark driver takes."""
+    parser.add_argument("--tessar", required=True)
+    if folders == "many":
+        parser.add_argument("--folder", required=True, action="append")
+    else:
+        parser.add_argument("--folder", required=True)
+    parser.add_argument("--limit", type=float, default=60)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--results", required=True)

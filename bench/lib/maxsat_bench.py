@@ -22,22 +22,19 @@ import maxsat_support as ms  # noqa: E402
 
 SAT4J = "/usr/share/java/org.ow2.sat4j.maxsat.jar"
 
-_instances = {}
-_lock = threading.Lock()
+
+def _read_instance(path):
+    if path.endswith(".gz"):
+        import gzip
+        with gzip.open(path, "rt") as f:
+            text = f.read()
+    else:
+        with open(path) as f:
+            text = f.read()
+    return ms.parse_wcnf(text)
 
 
-def instance_of(path):
-    with _lock:
-        if path not in _instances:
-            if path.endswith(".gz"):
-                import gzip
-                with gzip.open(path, "rt") as f:
-                    text = f.read()
-            else:
-                with open(path) as f:
-                    text = f.read()
-            _instances[path] = ms.parse_wcnf(text)
-        return _instances[path]
+instance_of = benchkit.cached_by_path(_read_instance)
 
 
 def is_weighted(instance):
@@ -179,11 +176,7 @@ class ClaspSolver(benchkit.Solver):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--tessar", required=True)
-    parser.add_argument("--folder", required=True, action="append")
-    parser.add_argument("--limit", type=float, default=60)
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--results", required=True)
+    benchkit.add_common_arguments(parser, folders="many")
     parser.add_argument("--strategy", default=None,
                         help="run tessar-flags with this maxsat-strat instead of the configured tessar")
     parser.add_argument("--no-peers", action="store_true")

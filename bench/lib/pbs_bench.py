@@ -10,7 +10,6 @@ import argparse
 import os
 import shutil
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,15 +17,12 @@ import benchkit  # noqa: E402
 import dimacs  # noqa: E402
 import opb  # noqa: E402
 
-_constraints = {}
-_lock = threading.Lock()
+
+def _read_constraints(path):
+    return opb.read_opb(path)
 
 
-def constraints_of(path):
-    with _lock:
-        if path not in _constraints:
-            _constraints[path] = opb.read_opb(path)
-        return _constraints[path]
+constraints_of = benchkit.cached_by_path(_read_constraints)
 
 
 def claimed(run):
@@ -86,12 +82,8 @@ def make_judge(reference):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--tessar", required=True)
+    benchkit.add_common_arguments(parser)
     parser.add_argument("--clasp", default=shutil.which("clasp") or "clasp")
-    parser.add_argument("--folder", required=True)
-    parser.add_argument("--limit", type=float, default=60)
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--results", required=True)
     args = parser.parse_args()
 
     instances = benchkit.find_instances(args.folder, [".opb", ".opb.gz"])

@@ -8,22 +8,18 @@ import argparse
 import os
 import shutil
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import benchkit  # noqa: E402
 import dimacs  # noqa: E402
 
-_clauses = {}
-_clauses_lock = threading.Lock()
+
+def _read_clauses(path):
+    return dimacs.read_cnf(path)[1]
 
 
-def clauses_of(path):
-    with _clauses_lock:
-        if path not in _clauses:
-            _clauses[path] = dimacs.read_cnf(path)[1]
-        return _clauses[path]
+clauses_of = benchkit.cached_by_path(_read_clauses)
 
 
 def claimed(run):
@@ -102,12 +98,8 @@ def loading_figures(tessar, cadical, files, results, out):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--tessar", required=True)
+    benchkit.add_common_arguments(parser)
     parser.add_argument("--cadical", default=shutil.which("cadical") or "cadical")
-    parser.add_argument("--folder", required=True)
-    parser.add_argument("--limit", type=float, default=60)
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--results", required=True)
     parser.add_argument("--largest", type=int, default=3)
     args = parser.parse_args()
 
