@@ -41,8 +41,37 @@ void MaxSatSolver::interrupt() {
 
 void MaxSatSolver::addToLowerBound(int64_t amount) {
   lowerBound += amount;
-  std::printf("o %lld\n", static_cast<long long>(lowerBound));
+  reportLowerBound(lowerBound);
+}
+
+void MaxSatSolver::reportLowerBound(int64_t bound) {
+  std::printf("o %lld\n", static_cast<long long>(bound));
   std::fflush(stdout);
+}
+
+void MaxSatSolver::reportBetterModel(int64_t cost) {
+  std::printf("c ub %lld\n", static_cast<long long>(cost));
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::reportUnsatisfiable() {
+  std::fputs("s UNSATISFIABLE\n", stdout);
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::reportOptimum(int64_t optimum) {
+  // The result is decided: a termination signal must not cut it short.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+
+  std::printf("o %lld\n", static_cast<long long>(optimum));
+  std::fflush(stdout);
+  std::fputs("s OPTIMUM FOUND\n", stdout);
+  std::fflush(stdout);
+  if (printOptimalModel) printBestModel();
 }
 
 void MaxSatSolver::backtrackToRoot() {
@@ -57,8 +86,7 @@ void MaxSatSolver::updateUpperBound() {
   if (cost >= upperBound) return;
   upperBound = cost;
   storeModel();
-  std::printf("c ub %lld\n", static_cast<long long>(cost));
-  std::fflush(stdout);
+  reportBetterModel(cost);
 }
 
 int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
@@ -180,6 +208,7 @@ void MaxSatSolver::optimize() {
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
       TruthValue result = SatSolver::solveOnce();
+      if (interruptRequested.isSet()) return;
       if (result == cdcl::valueFalse) {
         backtrackToRoot();
         // Unsatisfiable without assumptions: nothing beats the best model.
@@ -237,11 +266,13 @@ TruthValue MaxSatSolver::solveOnce() {
   assumptions.clear();
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
-    std::fputs("s UNSATISFIABLE\n", stdout);
-    std::fflush(stdout);
+    reportUnsatisfiable();
     return cdcl::valueFalse;
   }
   if (result == cdcl::valueTrue) updateUpperBound();
+  // Only the library's terminate callback sets the flag in this mode; a
+  // signal ends the process at once.
+  if (interruptRequested.isSet()) return cdcl::valueUndefined;
 
   // Soft literals fixed at level 0 are settled once and for all.
   backtrackToRoot();
@@ -262,9 +293,9 @@ TruthValue MaxSatSolver::solveOnce() {
   for (;;) {
     hardenSoftLiterals();
     optimize();
+    if (interruptRequested.isSet()) return cdcl::valueUndefined;
     if (upperBound == INT64_MAX) {
-      std::fputs("s UNSATISFIABLE\n", stdout);
-      std::fflush(stdout);
+      reportUnsatisfiable();
       return cdcl::valueFalse;
     }
     if (upperBound <= lowerBound) break;
@@ -276,7 +307,9 @@ TruthValue MaxSatSolver::solveOnce() {
       lowerBound = upperBound;
       break;
     }
-    if (SatSolver::solveOnce() != cdcl::valueTrue) {
+    TruthValue last = SatSolver::solveOnce();
+    if (interruptRequested.isSet()) return cdcl::valueUndefined;
+    if (last != cdcl::valueTrue) {
       lowerBound = upperBound;
       break;
     }
@@ -284,20 +317,7 @@ TruthValue MaxSatSolver::solveOnce() {
     if (upperBound <= lowerBound) break;
     // A model that the bounds do not settle: optimise on rather than report it.
   }
-  int64_t optimum = lowerBound;
-
-  // The result is decided: a termination signal must not cut it short.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-
-  std::printf("o %lld\n", static_cast<long long>(optimum));
-  std::fflush(stdout);
-  std::fputs("s OPTIMUM FOUND\n", stdout);
-  std::fflush(stdout);
-  if (printOptimalModel) printBestModel();
+  reportOptimum(lowerBound);
   return cdcl::valueTrue;
 }
 

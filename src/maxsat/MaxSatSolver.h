@@ -52,6 +52,15 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // The model line of the best model, in the notation of the input format.
   void printBestModel();
 
+  // ---- Reporting (MaxSatDriver.cpp) -----------------------------------------
+  // The run's output lines: "o BOUND", "c ub COST", "s UNSATISFIABLE", and
+  // the optimum with "s OPTIMUM FOUND" and the model. A solver embedded in
+  // another program overrides them to stay silent.
+  virtual void reportLowerBound(int64_t bound);
+  virtual void reportBetterModel(int64_t cost);
+  virtual void reportUnsatisfiable();
+  virtual void reportOptimum(int64_t optimum);
+
   // ---- Steps shared by the strategies (CoreRelaxation.cpp) ----------------
   // Lowers the weight of the soft literal whose negation is coreLiteral.
   void lowerCoreWeight(Literal coreLiteral, int64_t w) { weights[cdcl::variableOf(coreLiteral)] -= w; }
