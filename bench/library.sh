@@ -32,7 +32,7 @@ cc -O2 -o "$work/ipasir_driver" "$here/lib/ipasir_driver.c" -I"$root/include" \
 
 seconds() {  # command...: prints the status line, then the elapsed seconds on fd 3
   /usr/bin/time -f "%e" -o "$work/time" "$@" | grep '^s ' || true
-  cat "$work/time" >&3
+  tail -n 1 "$work/time" >&3
 }
 
 for file in "$@"; do
