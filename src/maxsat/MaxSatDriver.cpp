@@ -104,21 +104,15 @@ int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
 
 void MaxSatSolver::hardenSoftLiterals() {
   backtrackToRoot();
-  int kept = 0;
-  for (int i = 0; i < softLiterals.size(); i++) {
-    Literal l = softLiterals[i];
-    Variable v = cdcl::variableOf(l);
-    if (weights[v] + lowerBound < upperBound) {
-      softLiterals[kept++] = l;
-      continue;
-    }
+  dropSoftLiterals([this](Literal l, int64_t w) {
+    if (w + lowerBound < upperBound) return false;
     // Falsifying it would cost at least the best model's cost.
     relaxationClause.clear();
     relaxationClause.push(l);
     addClauseVector(relaxationClause);
-    weights[v] = 0;
-  }
-  softLiterals.truncate(kept);
+    weights[cdcl::variableOf(l)] = 0;
+    return true;
+  });
 }
 
 void MaxSatSolver::processClauseCores() {
@@ -127,7 +121,8 @@ void MaxSatSolver::processClauseCores() {
   for (Literal l : softLiterals)
     if (weights[cdcl::variableOf(l)] != commonWeight) return;
 
-  // The soft literal of each variable, if any.
+  // The soft literal of each variable, if any. Strategy calls below add
+  // soft literals only on new variables, which no input clause contains.
   Vector<Literal> softOf(variableCount(), cdcl::undefinedLiteral);
   for (Literal l : softLiterals) softOf[cdcl::variableOf(l)] = l;
 
@@ -149,7 +144,6 @@ void MaxSatSolver::processClauseCores() {
     if (c.state == 0) ordered[start[int(c.size)]++] = ref;
   }
 
-  Vector<Literal> core;
   for (ClauseRef ref : ordered) {
     const cdcl::Clause& c = arena[ref];
     core.clear();
@@ -175,10 +169,9 @@ void MaxSatSolver::processClauseCores() {
       lowerCoreWeight(core[0], smallest);
       continue;
     }
-    core.copyTo(finalConflict);
-    (this->*coreStrategy)(smallest);
+    (this->*coreStrategy)(core, smallest);
   }
-  finalConflict.clear();
+  core.clear();
 }
 
 void MaxSatSolver::optimize() {
@@ -191,16 +184,11 @@ void MaxSatSolver::optimize() {
     hardenSoftLiterals();
     assumptions.clear();
     backtrackToRoot();
-    int kept = 0;
-    for (int i = 0; i < softLiterals.size(); i++) {
-      Literal l = softLiterals[i];
-      Variable v = cdcl::variableOf(l);
-      int64_t w = weights[v];
-      if (w == 0) continue;
-      softLiterals[kept++] = l;
-      if (w >= level && v < variableLimit) assumptions.push(l);
-    }
-    softLiterals.truncate(kept);
+    dropSoftLiterals([&](Literal l, int64_t w) {
+      if (w == 0) return true;
+      if (w >= level && cdcl::variableOf(l) < variableLimit) assumptions.push(l);
+      return false;
+    });
 
     iterationStartConflicts = conflicts;
     iterationStartPropagations = propagations;
@@ -214,16 +202,17 @@ void MaxSatSolver::optimize() {
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
-        minimizeCore(level);
-        trimCore();
-        if (finalConflict.size() == 1) {
+        finalConflict.copyTo(core);
+        minimizeCore(core, level);
+        trimCore(core);
+        if (core.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(finalConflict[0], level);
-          finalConflict.clear();
-        } else if (finalConflict.size() >= 2) {
-          (this->*coreStrategy)(level);
+          lowerCoreWeight(core[0], level);
+        } else if (core.size() >= 2) {
+          (this->*coreStrategy)(core, level);
         }
+        core.clear();
         continue;
       }
       if (result == cdcl::valueTrue) updateUpperBound();
@@ -276,18 +265,12 @@ TruthValue MaxSatSolver::solveOnce() {
 
   // Soft literals fixed at level 0 are settled once and for all.
   backtrackToRoot();
-  int kept = 0;
-  for (int i = 0; i < softLiterals.size(); i++) {
-    Literal l = softLiterals[i];
-    Variable v = cdcl::variableOf(l);
-    if (isUnassigned(l)) {
-      softLiterals[kept++] = l;
-      continue;
-    }
-    if (isFalse(l)) addToLowerBound(weights[v]);
-    weights[v] = 0;
-  }
-  softLiterals.truncate(kept);
+  dropSoftLiterals([this](Literal l, int64_t w) {
+    if (isUnassigned(l)) return false;
+    if (isFalse(l)) addToLowerBound(w);
+    weights[cdcl::variableOf(l)] = 0;
+    return true;
+  });
 
   processClauseCores();
   for (;;) {
