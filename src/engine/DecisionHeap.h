@@ -11,7 +11,7 @@ namespace cdcl {
 
 class DecisionHeap {
  public:
-  explicit DecisionHeap(const Vector<double>& activity) : activity(&activity) {}
+  explicit DecisionHeap(const Vector<double>& activities) : activity(&activities) {}
   DecisionHeap(const DecisionHeap&) = default;
   void rebindActivity(const Vector<double>& a) { activity = &a; }
 

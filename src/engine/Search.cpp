@@ -7,6 +7,7 @@
 // trail is much longer than its recent average, since the search then seems
 // close to a model.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/Solver.h"
@@ -100,6 +101,7 @@ TruthValue Solver::frontEndSearch() {
         openDecisionLevel();
       } else if (isFalse(a)) {
         extractFinalConflict(negate(a), finalConflict);
+        assert(finalConflictNegatesAssumptions());
         return valueFalse;
       } else {
         next = a;
@@ -109,7 +111,10 @@ TruthValue Solver::frontEndSearch() {
     if (next == undefinedLiteral) {
       decisions++;
       next = chooseDecisionLiteral();
-      if (next == undefinedLiteral) return valueTrue;
+      if (next == undefinedLiteral) {
+        assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
+        return valueTrue;
+      }
     }
     openDecisionLevel();
     enqueue(next);
@@ -117,6 +122,7 @@ TruthValue Solver::frontEndSearch() {
 
   // End of the period: restart (to the assumption levels in incremental
   // mode, which keeps them decided).
+  assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
   lbdQueue.clearFast();
   progressEstimate = estimateProgress();
   int level = 0;

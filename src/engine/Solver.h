@@ -170,6 +170,12 @@ class Solver : public Clone {
   }
   void requestInterrupt() { interruptRequested.set(); }
 
+  // ---- Consistency checks for assertions and tests (Invariants.cpp) -------
+  bool trailIsConsistent() const;
+  bool watchesAreConsistent() const;
+  bool propagationIsComplete() const;  // at a propagation fixpoint only
+  bool finalConflictNegatesAssumptions() const;
+
   // ---- Parameters copied from the options at construction -----------------
   int ccminMode;
   int phaseSaving;
