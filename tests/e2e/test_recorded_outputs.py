@@ -6,12 +6,18 @@ asymmetric branching with the implied check, model enumeration, the
 minimisation modes, the MaxSAT strategies). A change meant to be invisible
 (speed, memory, structure) must leave every file as it is.
 
+Core minimisation sizes its budget by CPU time, so every run preloads the
+fixed clock of bench/lib (each reading of the CPU time advances it by a
+fixed step), which makes the MaxSAT runs repeatable.
+
 Record again, only for a change of behaviour that is meant:
     python3 test_recorded_outputs.py --record
 """
 
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import tessar_test as tt
@@ -73,26 +79,43 @@ def cases():
     return result
 
 
-def observed(executable, args, path):
-    result = tt.run(args + [path], name=executable)
-    return "status %d\n%s" % (result.status, result.stdout)
+def fixed_clock(folder):
+    """Builds the preloadable fixed clock into folder; returns its path."""
+    source = os.path.join(tt.HERE, "..", "..", "bench", "lib", "fixed_clock.c")
+    target = os.path.join(folder, "fixed_clock.so")
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", target, source], check=True)
+    return target
+
+
+def observed(executable, args, path, clock):
+    # The sanitizer runtime wants to come first among the libraries; the
+    # clock replaces one function and is safe ahead of it.
+    env = dict(os.environ, LD_PRELOAD=clock,
+               ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    proc = subprocess.run([tt.binary(executable)] + args + [path], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, env=env, timeout=300)
+    return "status %d\n%s" % (proc.returncode, proc.stdout.decode("utf-8", "replace"))
 
 
 class RecordedOutputs(tt.TessarTestCase):
     def test_outputs_match_the_recording(self):
-        for expected_name, executable, args, path in cases():
-            with self.subTest(case=expected_name):
-                with open(os.path.join(EXPECTED, expected_name + ".out")) as f:
-                    expected = f.read()
-                self.assertEqual(observed(executable, args, path), expected)
+        with tempfile.TemporaryDirectory() as folder:
+            clock = fixed_clock(folder)
+            for expected_name, executable, args, path in cases():
+                with self.subTest(case=expected_name):
+                    with open(os.path.join(EXPECTED, expected_name + ".out")) as f:
+                        expected = f.read()
+                    self.assertEqual(observed(executable, args, path, clock), expected)
 
 
 def record():
-    for expected_name, executable, args, path in cases():
-        target = os.path.join(EXPECTED, expected_name + ".out")
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "w") as f:
-            f.write(observed(executable, args, path))
+    with tempfile.TemporaryDirectory() as folder:
+        clock = fixed_clock(folder)
+        for expected_name, executable, args, path in cases():
+            target = os.path.join(EXPECTED, expected_name + ".out")
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "w") as f:
+                f.write(observed(executable, args, path, clock))
 
 
 if __name__ == "__main__":
