@@ -140,7 +140,7 @@ Literal Solver::chooseDecisionLiteral() {
   }
   while (next == -1 || !isUndefined(values[next]) || !isDecisionVariable[next]) {
     if (decisionHeap.empty()) return undefinedLiteral;
-    next = decisionHeap.removeTop();
+    next = decisionHeap.removeFirst(decisionOrder());
   }
   if (randomPolarity) return makeLiteral(next, randomDraw() < 0.5);
   return makeLiteral(next, savedPhase[next] != 0);
