@@ -146,7 +146,7 @@ void MaxSatSolver::processClauseCores() {
 
   for (ClauseRef ref : ordered) {
     const cdcl::Clause& c = arena[ref];
-    core.clear();
+    coreAtHand.clear();
     int64_t smallest = 0;
     bool usable = true;
     for (int i = 0; i < int(c.size) && usable; i++) {
@@ -159,19 +159,19 @@ void MaxSatSolver::processClauseCores() {
         break;
       }
       int64_t w = weights[v];
-      if (core.empty() || w < smallest) smallest = w;
-      core.push(l);
+      if (coreAtHand.empty() || w < smallest) smallest = w;
+      coreAtHand.push(l);
     }
-    if (!usable || core.empty() || smallest == 0) continue;
+    if (!usable || coreAtHand.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
-    if (core.size() == 1) {
+    if (coreAtHand.size() == 1) {
       // The clause alone forces the soft literal false.
-      lowerCoreWeight(core[0], smallest);
+      lowerCoreWeight(coreAtHand[0], smallest);
       continue;
     }
-    (this->*coreStrategy)(core, smallest);
+    (this->*coreStrategy)(coreAtHand, smallest);
   }
-  core.clear();
+  coreAtHand.clear();
 }
 
 void MaxSatSolver::optimize() {
@@ -202,17 +202,17 @@ void MaxSatSolver::optimize() {
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
-        finalConflict.copyTo(core);
-        minimizeCore(core, level);
-        trimCore(core);
-        if (core.size() == 1) {
+        finalConflict.copyTo(coreAtHand);
+        minimizeCore(coreAtHand, level);
+        trimCore(coreAtHand);
+        if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(core[0], level);
-        } else if (core.size() >= 2) {
-          (this->*coreStrategy)(core, level);
+          lowerCoreWeight(coreAtHand[0], level);
+        } else if (coreAtHand.size() >= 2) {
+          (this->*coreStrategy)(coreAtHand, level);
         }
-        core.clear();
+        coreAtHand.clear();
         continue;
       }
       if (result == cdcl::valueTrue) updateUpperBound();
