@@ -90,6 +90,7 @@ Solver::Solver(const Solver& other)
       clauseIncrement(other.clauseIncrement),
       currentStamp(other.currentStamp),
       progressEstimate(other.progressEstimate),
+      progressMark(other.progressMark),
       lastLevelLiterals(other.lastLevelLiterals),
       redundancyStack(other.redundancyStack),
       toClear(other.toClear),

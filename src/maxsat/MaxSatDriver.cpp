@@ -21,11 +21,13 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
 // Runs in signal context: write(2) and _exit only.
 void MaxSatSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char text[] = "s UNKNOWN\n";
   const char* rest = text;
   size_t left = sizeof text - 1;
@@ -142,6 +144,7 @@ void MaxSatSolver::processClauseCores() {
     }
     if (!usable || core.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
+    if (statisticsOn()) statistics.clauseCoreFound(core.size());
     if (core.size() == 1) {
       // The clause alone forces the soft literal false.
       lowerCoreWeight(core[0], smallest);
@@ -177,6 +180,7 @@ void MaxSatSolver::optimize() {
     iterationStartConflicts = conflicts;
     iterationStartPropagations = propagations;
     iterationStartTime = cdcl::processCpuSeconds();
+    if (statisticsOn()) statistics.stratumEntered(level);
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
       TruthValue result = SatSolver::solveOnce();
@@ -185,8 +189,10 @@ void MaxSatSolver::optimize() {
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
+        if (statisticsOn()) statistics.coreFound(finalConflict.size());
         minimizeCore(level);
         trimCore();
+        if (statisticsOn()) statistics.coreShrunk(finalConflict.size());
         if (finalConflict.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.

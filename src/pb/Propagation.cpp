@@ -12,6 +12,7 @@
 // record becomes tight, and a tight weighted record is scanned only from
 // scanIndex downward while coefficients exceed the slack.
 #include "pb/PseudoBooleanSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -65,6 +66,7 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
           reasonLength[v] = falsified.size();
           pbImplied.push(v);
           enqueue(c);
+          if (statisticsOn()) statistics.pbLiteralImplied();
         } else if (c != f && !pbProcessed[v]) {
           // False but not yet counted: one too many.
           conflictCardinality = &r;
@@ -116,6 +118,7 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
               reasonLength[v] = falsified.size();
               pbImplied.push(v);
               enqueue(c);
+              if (statisticsOn()) statistics.pbLiteralImplied();
             } else if (c != f && !pbProcessed[v]) {
               conflictWeighted = &r;
               conflictLiteral = c;
