@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Before/after check: builds tessar at a given commit and in the working
+# tree, runs both on every instance of the folders with the CPU-time reading
+# made deterministic, and reports every file whose standard output, standard
+# error or exit status differ. Exit status 1 when any differs.
+#
+# Usage: bench/compare.sh [-r REV] [-t SECONDS] [-j JOBS] [-m MODE] [-a "OPTIONS"]... [-B DIR] FOLDER...
+#   -r  the commit to compare against (default HEAD)
+#   -t  time limit per run (default 10); a run that reaches it is compared
+#       on the lines it printed before
+#   -j  instances run at a time (default 2)
+#   -m  the mode for every file (default: from the folder name or extension)
+#   -a  run `tessar-flags -mode=M OPTIONS FILE` instead of the mode's default
+#       command (`tessar FILE` for maxsat); repeat for several configurations
+#   -B  use the binaries in DIR as the new build instead of building the tree
+# FOLDER defaults to the shared corpus folders sat, maxsat, pb and asp.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+
+rev=HEAD
+limit=10
+jobs=2
+mode=()
+configs=()
+after=""
+while getopts "r:t:j:m:a:B:h" option; do
+  case "$option" in
+    r) rev="$OPTARG" ;;
+    t) limit="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    m) mode=(--mode "$OPTARG") ;;
+    a) configs+=("--args=$OPTARG") ;;
+    B) after="$OPTARG" ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if [ $# -eq 0 ]; then
+  set -- "$root/../shared/bench/sat" "$root/../shared/bench/maxsat" "$root/../shared/bench/pb" \
+    "$root/../shared/bench/asp"
+fi
+
+work="$here/results/compare"
+mkdir -p "$work"
+build() {  # source folder, build folder
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
+  cmake --build "$2" -j"$(nproc)" --target tessar tessar-flags >/dev/null
+}
+
+commit="$(git -C "$root" rev-parse --short "$rev")"
+before_src="$work/src-$commit"
+if [ ! -x "$work/build-$commit/tessar-flags" ]; then
+  rm -rf "$before_src" && mkdir -p "$before_src"
+  git -C "$root" archive "$commit" | tar -x -C "$before_src"
+  build "$before_src" "$work/build-$commit"
+fi
+if [ -z "$after" ]; then
+  after="$work/build-tree"
+  build "$root" "$after"
+fi
+cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
+
+echo "comparing $commit with ${after}" >&2
+exec python3 "$here/lib/compare_outputs.py" --before "$work/build-$commit" --after "$after" \
+  --preload "$work/fixed_clock.so" --limit "$limit" --jobs "$jobs" "${mode[@]}" "${configs[@]}" "$@"
