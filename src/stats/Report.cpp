@@ -69,7 +69,7 @@ void Statistics::appendRow(LineText& line, double now) const {
   line.lineEnd();
 }
 
-void Statistics::writeSummary(double now, bool fromSignal) const {
+void Statistics::writeSummary(double now, bool interrupted, bool fromSignal) const {
   const auto emit = [fromSignal](const LineText& line) {
     if (fromSignal)
       line.writeToStandardOutput();
@@ -80,7 +80,7 @@ void Statistics::writeSummary(double now, bool fromSignal) const {
   const double searchSeconds = searchBegin > 0 ? now - searchBegin : 0;
   {
     LineText line;
-    line.text("c stats summary ").text(fromSignal ? "interrupted" : "finished").lineEnd();
+    line.text("c stats summary ").text(interrupted ? "interrupted" : "finished").lineEnd();
     emit(line);
   }
   {

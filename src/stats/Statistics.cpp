@@ -104,11 +104,12 @@ void Statistics::trimmingEnds() { trimmingSeconds.add(processorSeconds() - trimm
 
 void Statistics::finished() {
   publishSolverFigures();
-  writeSummary(processorSeconds(), false);
+  // Modes sat and pbs end an interrupted run on the normal path.
+  writeSummary(processorSeconds(), engine->interruptRequested.isSet(), false);
 }
 
 void Statistics::finishedBySignal() {
-  if (reportOnSignal.load(std::memory_order_acquire)) writeSummary(processorSeconds(), true);
+  if (reportOnSignal.load(std::memory_order_acquire)) writeSummary(processorSeconds(), true, true);
 }
 
 }  // namespace tessar

@@ -94,7 +94,7 @@ class Statistics {
   // Report.cpp: the lines themselves.
   void appendRowHeader(LineText& line) const;
   void appendRow(LineText& line, double now) const;
-  void writeSummary(double now, bool fromSignal) const;
+  void writeSummary(double now, bool interrupted, bool fromSignal) const;
 
   std::atomic<bool> reportOnSignal{false};
   Mode mode = Mode::sat;
