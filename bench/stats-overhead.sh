@@ -23,11 +23,11 @@ jobs=2
 while getopts "j:h" option; do
   case "$option" in
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,16p' "$0"; exit 2 ;;
+    *) sed -n '2,15p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,16p' "$0"; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,15p' "$0"; exit 2; }
 require_tools valgrind python3
 
 work="$here/results/stats-overhead"
