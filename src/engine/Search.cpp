@@ -28,6 +28,7 @@ TruthValue Solver::frontEndSearch() {
       conflicts++;
       restartConflictCount++;
       if (conflicts % 5000 == 0 && variableDecay < 0.95) variableDecay += 0.01;
+      if (conflicts >= progressMark) onProgressMark();
       if (decisionLevel() == 0) return valueFalse;
 
       trailQueue.push(uint32_t(trail.size()));

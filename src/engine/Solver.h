@@ -86,6 +86,8 @@ class Solver : public Clone {
   virtual void onClauseLearnt(Clause&) {}
   virtual bool shouldStopAtConflict() { return false; }
   virtual bool keepReduceInterval() { return false; }
+  // Called when the conflict count reaches progressMark (progress reports).
+  virtual void onProgressMark() {}
   virtual TruthValue solveInternal(bool doSimplify, bool turnOff);  // Assumptions.cpp
   virtual void reduceLearnts();                                     // ClauseDatabase.cpp
   virtual void relocateReferences(ClauseArena& target);             // ClauseDatabase.cpp
@@ -239,6 +241,7 @@ class Solver : public Clone {
   double clauseIncrement = 1.0;
   uint32_t currentStamp = 0;
   double progressEstimate = 0;
+  uint64_t progressMark = UINT64_MAX;
 
   // ---- Analysis scratch ---------------------------------------------------
   Vector<Literal> lastLevelLiterals;

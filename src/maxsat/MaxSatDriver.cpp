@@ -21,11 +21,13 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
 // Runs in signal context: write(2) and _exit only.
 void MaxSatSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char text[] = "s UNKNOWN\n";
   const char* rest = text;
   size_t left = sizeof text - 1;
@@ -164,6 +166,7 @@ void MaxSatSolver::processClauseCores() {
     }
     if (!usable || coreAtHand.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
+    if (statisticsOn()) statistics.clauseCoreFound(coreAtHand.size());
     if (coreAtHand.size() == 1) {
       // The clause alone forces the soft literal false.
       lowerCoreWeight(coreAtHand[0], smallest);
@@ -193,6 +196,7 @@ void MaxSatSolver::optimize() {
     iterationStartConflicts = conflicts;
     iterationStartPropagations = propagations;
     iterationStartTime = cdcl::processCpuSeconds();
+    if (statisticsOn()) statistics.stratumEntered(level);
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
       TruthValue result = SatSolver::solveOnce();
@@ -203,8 +207,10 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         addToLowerBound(level);
         finalConflict.copyTo(coreAtHand);
+        if (statisticsOn()) statistics.coreFound(coreAtHand.size());
         minimizeCore(coreAtHand, level);
         trimCore(coreAtHand);
+        if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
         if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
