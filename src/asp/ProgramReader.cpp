@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "asp/AspSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -40,6 +41,7 @@ void AspSolver::readRuleSection(InputBuffer& in) {
     in.skipWhitespace();
     if (in.atEnd()) parseError("Unexpected EOF.");
     const int32_t type = in.readInteger();
+    if (statisticsOn() && type != 0) statistics.ruleRead();
     switch (type) {
       case 0:
         return;

@@ -20,6 +20,7 @@
 #include <cassert>
 
 #include "asp/AspSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -220,6 +221,7 @@ bool AspSolver::checkUnfounded() {
         unfoundedSet.push(joiner);
       }
     }
+    if (statisticsOn()) statistics.unfoundedSetFound();
     for (Variable u : unfoundedSet) {
       const TruthValue value = valueOf(u);
       if (value == cdcl::valueTrue) {

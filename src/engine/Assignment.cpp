@@ -32,7 +32,7 @@ void Solver::markDecisionVariable(Variable v, bool flag) {
   else if (!flag && isDecisionVariable[v])
     decisionVariableCount--;
   isDecisionVariable[v] = flag ? 1 : 0;
-  if (flag && !decisionHeap.contains(v)) decisionHeap.insert(v);
+  if (flag && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
 }
 
 void Solver::openDecisionLevel() {
@@ -51,7 +51,7 @@ void Solver::backtrackTo(int level) {
     Variable v = variableOf(l);
     values[v] = valueUndefined;
     if (phaseSaving > 1 || (phaseSaving == 1 && c > lastLevelStart)) savedPhase[v] = uint8_t(l & 1);
-    if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v);
+    if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
   }
   propagationHead = start;
   // truncate keeps the undone entries readable until they are overwritten.

@@ -174,7 +174,7 @@ void Solver::rebuildDecisionHeap() {
   Vector<Variable> candidates;
   for (Variable v = 0; v < variableCount(); v++)
     if (isDecisionVariable[v] && isUndefined(values[v])) candidates.push(v);
-  decisionHeap.build(candidates);
+  decisionHeap.build(candidates, decisionOrder());
 }
 
 }  // namespace cdcl

@@ -28,6 +28,7 @@ TruthValue Solver::frontEndSearch() {
       conflicts++;
       restartConflictCount++;
       if (conflicts % 5000 == 0 && variableDecay < 0.95) variableDecay += 0.01;
+      if (conflicts >= progressMark) onProgressMark();
       if (decisionLevel() == 0) return valueFalse;
 
       trailQueue.push(uint32_t(trail.size()));
@@ -54,6 +55,7 @@ TruthValue Solver::frontEndSearch() {
       if (learnt.size() == 1) {
         enqueue(learnt[0]);
         unitLearnts++;
+        onUnitLearnt(learnt[0]);
       } else {
         const ClauseRef ref = arena.allocate(learnt, true);
         Clause& c = arena[ref];
@@ -66,6 +68,7 @@ TruthValue Solver::frontEndSearch() {
         watchClause(ref);
         bumpClause(c);
         enqueue(learnt[0], ref);
+        onClauseLearnt(c);
       }
 
       variableIncrement *= 1 / variableDecay;
@@ -138,7 +141,7 @@ Literal Solver::chooseDecisionLiteral() {
   }
   while (next == -1 || !isUndefined(values[next]) || !isDecisionVariable[next]) {
     if (decisionHeap.empty()) return undefinedLiteral;
-    next = decisionHeap.removeTop();
+    next = decisionHeap.removeFirst(decisionOrder());
   }
   if (randomPolarity) return makeLiteral(next, randomDraw() < 0.5);
   return makeLiteral(next, savedPhase[next] != 0);

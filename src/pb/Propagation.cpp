@@ -14,6 +14,7 @@
 #include <cassert>
 
 #include "pb/PseudoBooleanSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -68,6 +69,7 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
           reasonLength[v] = falsified.size();
           pbImplied.push(v);
           enqueue(c);
+          if (statisticsOn()) statistics.pbLiteralImplied();
         } else if (c != f && !pbProcessed[v]) {
           // False but not yet counted: one too many.
           conflictCardinality = &r;
@@ -119,6 +121,7 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
               reasonLength[v] = falsified.size();
               pbImplied.push(v);
               enqueue(c);
+              if (statisticsOn()) statistics.pbLiteralImplied();
             } else if (c != f && !pbProcessed[v]) {
               conflictWeighted = &r;
               conflictLiteral = c;
