@@ -158,6 +158,8 @@ def main():
     parser.add_argument("--strategy", default=None,
                         help="run tessar-flags with this maxsat-strat instead of the configured tessar")
     parser.add_argument("--no-peers", action="store_true")
+    parser.add_argument("--config", action="append", default=[], metavar="NAME=FLAGS",
+                        help="also run tessar-flags -mode=maxsat FLAGS under this name (repeatable)")
     args = parser.parse_args()
 
     tessar = [args.tessar, "{input}"]
@@ -166,6 +168,10 @@ def main():
         tessar = [flags, "-mode=maxsat", "-maxsat-strat=" + args.strategy, "-maxsat-tag=8", "{input}"]
     os.makedirs(args.results, exist_ok=True)
     solvers = [benchkit.Solver("tessar", tessar)]
+    for config in args.config:
+        name, _, flags = config.partition("=")
+        binary = os.path.join(os.path.dirname(args.tessar), "tessar-flags")
+        solvers.append(benchkit.Solver(name, [binary, "-mode=maxsat"] + flags.split() + ["{input}"]))
     if not args.no_peers:
         # The last solver is the reference of the time ratios.
         if shutil.which("java") and os.path.exists(SAT4J):
