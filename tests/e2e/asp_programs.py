@@ -1,6 +1,15 @@
 """Helpers for the ASP end-to-end tests: run tessar in mode asp, read its
 answer sets, ground encodings with gringo and ask clasp (both black boxes)
-for the reference answer sets, and generate random ground programs."""
+for the reference answer sets, and generate random ground programs.
+
+Random programs for differential runs (here, in bench/asp-differential.sh
+and in any other harness): `random_ground_program(random.Random(seed),
+atoms)` covers every rule type, positive loops through weight rules, heads
+shared by weight and normal rules and atom 1 heads; `random_program` is an
+older, milder mix without loops through weight rules. Both return the text
+of a complete program (rules, names, compute statement) that clasp and
+tessar both read; compare answer sets by atom name with
+`clasp_answer_sets(text)` and `solve(text, n=0).answers`."""
 
 import json
 import os
