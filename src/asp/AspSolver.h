@@ -104,8 +104,14 @@ class AspSolver : public MaxSatSolver {
   void setSourceRule(Variable atom, int32_t rule);
   void setOpenInternalCount(int32_t rule, int32_t count);
   void undoSupportChanges();
-  bool canFound(int32_t rule, int32_t founded, int32_t pending);
-  int64_t availableWeight(int32_t rule, int32_t founded, int32_t pending);
+  // The stamps of one founding pass.
+  struct FoundingStamps {
+    int32_t pending;  // to check, not founded yet
+    int32_t founded;  // founded, on the founding stack
+    int32_t done;     // founded and taken from the stack
+  };
+  bool canFound(int32_t rule, const FoundingStamps& stamps);
+  int64_t availableWeight(int32_t rule, const FoundingStamps& stamps);
   void blockWeightRule(int32_t rule, int32_t unfounded, int32_t inSet, Vector<Literal>& reason);
 
   // ---- Reading state ------------------------------------------------------

@@ -126,41 +126,51 @@ ClauseRef AspSolver::propagateProgramLiteral(Literal l) {
 }
 
 // The weight of the body literals of a cyclic weight rule that are not
-// false, leaving out internal atoms still pending in this founding pass.
-int64_t AspSolver::availableWeight(int32_t rule, int32_t founded, int32_t pending) {
+// false, leaving out internal atoms of this founding pass that are not yet
+// done (pending, or founded but still on the stack): a done atom's weight
+// is added when it is taken from the stack, so each counts once.
+int64_t AspSolver::availableWeight(int32_t rule, const FoundingStamps& stamps) {
   CyclicWeightRule& w = cyclicWeightRules[weightOfCyclicRule[rule]];
-  if (w.availableStamp == founded) return w.available;
+  if (w.availableStamp == stamps.done) return w.available;
   int64_t sum = 0;
   for (int i = 0; i < w.literals.size(); i++) {
     const Literal l = w.literals[i];
-    if (isFalse(l) || (w.internal[i] && stamp[cdcl::variableOf(l)] == pending)) continue;
+    if (isFalse(l)) continue;
+    if (w.internal[i]) {
+      const int32_t mark = stamp[cdcl::variableOf(l)];
+      if (mark == stamps.pending || mark == stamps.founded) continue;
+    }
     sum += w.weights[i];
   }
   w.available = sum;
-  w.availableStamp = founded;
+  w.availableStamp = stamps.done;
   return sum;
 }
 
-bool AspSolver::canFound(int32_t rule, int32_t founded, int32_t pending) {
+bool AspSolver::canFound(int32_t rule, const FoundingStamps& stamps) {
   if (isFalse(ruleBodyLiteral[rule])) return false;
   const int32_t weighted = weightOfCyclicRule[rule];
   if (weighted < 0) return openInternalCount[rule] == 0;
-  return availableWeight(rule, founded, pending) >= cyclicWeightRules[weighted].bound;
+  return availableWeight(rule, stamps) >= cyclicWeightRules[weighted].bound;
 }
 
 bool AspSolver::checkUnfounded() {
   // Founding pass: an atom with a rule whose body is not false and whose
   // internal atoms all have sources (enough of them, for a weight rule)
   // gets that rule as its source, and may complete the rules it occurs in.
-  const int32_t stamps = drawStamps(2);
-  const int32_t pending = stamps - 1, founded = stamps;
-  for (Variable a : atomsToCheck) stamp[a] = pending;
+  // Atoms to check are pending until founded; founded atoms are done once
+  // taken from the stack.
+  const int32_t last = drawStamps(3);
+  const FoundingStamps stamps{last - 2, last - 1, last};
+  const int32_t founded = stamps.founded, done = stamps.done;
+  auto isFounded = [&](Variable x) { return stamp[x] == founded || stamp[x] == done; };
+  for (Variable a : atomsToCheck) stamp[a] = stamps.pending;
   for (int i = 0; i < atomsToCheck.size(); i++) {
     const Variable a = atomsToCheck[i];
-    if (stamp[a] == founded || a >= headRules.size()) continue;
+    if (isFounded(a) || a >= headRules.size()) continue;
     int32_t source = -1;
     for (int32_t t : headRules[a]) {
-      if (canFound(t, founded, pending)) {
+      if (canFound(t, stamps)) {
         source = t;
         break;
       }
@@ -171,6 +181,7 @@ bool AspSolver::checkUnfounded() {
     while (!foundingStack.empty()) {
       const FoundingStep step = foundingStack.last();
       foundingStack.pop();
+      stamp[step.atom] = done;
       setSourceRule(step.atom, step.rule);
       if (step.atom >= internalOccurrences.size()) continue;
       const Vector<int32_t>& occurrences = internalOccurrences[step.atom];
@@ -181,18 +192,18 @@ bool AspSolver::checkUnfounded() {
         const int32_t weighted = weightOfCyclicRule[u];
         if (weighted < 0) {
           setOpenInternalCount(u, openInternalCount[u] - 1);
-          if (openInternalCount[u] == 0 && !isFalse(ruleBodyLiteral[u]) && stamp[head] != founded) {
+          if (openInternalCount[u] == 0 && !isFalse(ruleBodyLiteral[u]) && !isFounded(head)) {
             stamp[head] = founded;
             foundingStack.push(FoundingStep{head, u});
           }
           continue;
         }
-        if (stamp[head] == founded) continue;
-        // A rule weighed before this atom was founded gains its weight.
+        if (isFounded(head)) continue;
+        // A rule weighed before this atom was done gains its weight.
         CyclicWeightRule& w = cyclicWeightRules[weighted];
-        if (w.availableStamp == founded && !isFalse(cdcl::positiveLiteral(step.atom)))
+        if (w.availableStamp == done && !isFalse(cdcl::positiveLiteral(step.atom)))
           w.available += internalWeights[step.atom][k];
-        if (canFound(u, founded, pending)) {
+        if (canFound(u, stamps)) {
           stamp[head] = founded;
           foundingStack.push(FoundingStep{head, u});
         }
@@ -203,7 +214,7 @@ bool AspSolver::checkUnfounded() {
   // What is left is unfounded.
   int kept = 0;
   for (int i = 0; i < atomsToCheck.size(); i++)
-    if (stamp[atomsToCheck[i]] != founded) atomsToCheck[kept++] = atomsToCheck[i];
+    if (!isFounded(atomsToCheck[i])) atomsToCheck[kept++] = atomsToCheck[i];
   atomsToCheck.truncate(kept);
   if (kept == 0) return true;
   const int32_t s = drawStamps(2);

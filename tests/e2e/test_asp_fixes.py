@@ -184,6 +184,9 @@ WEIGHT_RULE_CASES = [
      [[], ["r2"], ["r1", "r5"], ["r1", "r2", "r3", "r4", "r5"]]),
     ("p :- 2 {p, q, r}. q :- p. {r}. (the head in its own body)",
      ["2 2 3 0 2 2 3 4", "1 3 1 0 2", "3 1 4 0 0"], {2: "p", 3: "q", 4: "r"}, [[], ["r"]]),
+    ("{e}. w :- e. w :- h. x :- w. y :- w. h :- 3 {x, y, z}. z :- h. (x and y count once each)",
+     ["3 1 2 0 0", "1 3 1 0 2", "1 3 1 0 6", "1 4 1 0 3", "1 5 1 0 3", "2 6 3 0 3 4 5 7", "1 7 1 0 6"],
+     {2: "e", 3: "w", 4: "x", 5: "y", 6: "h", 7: "z"}, [[], ["e", "w", "x", "y"]]),
     # An atom heading a weight rule and other rules, or several weight rules.
     ("a :- 1{b}. a :- c. {b; c}.", ["2 2 1 0 1 3", "1 2 1 0 4", "3 2 3 4 0 0"], ABC,
      [[], ["a", "b"], ["a", "c"], ["a", "b", "c"]]),
