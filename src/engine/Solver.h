@@ -20,7 +20,7 @@
 
 #include "engine/BoundedQueue.h"
 #include "engine/Clause.h"
-#include "engine/DecisionHeap.h"
+#include "engine/IndexedHeap.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
 #include "engine/Watches.h"
@@ -60,10 +60,16 @@ class InterruptFlag {
   static_assert(std::atomic<bool>::is_always_lock_free, "interrupt flag must be lock-free");
 };
 
+// The decision order: higher activity first.
+struct ActivityOrder {
+  const Vector<double>& activity;
+  bool operator()(Variable a, Variable b) const { return activity[a] > activity[b]; }
+};
+
 class Solver : public Clone {
  public:
   Solver();
-  Solver(const Solver& other);
+  Solver(const Solver& other) = default;
   Solver& operator=(const Solver&) = delete;
   ~Solver() override;
   Clone* clone() const override;
@@ -172,6 +178,12 @@ class Solver : public Clone {
   }
   void requestInterrupt() { interruptRequested.set(); }
 
+  // ---- Consistency checks for assertions and tests (Invariants.cpp) -------
+  bool trailIsConsistent() const;
+  bool watchesAreConsistent() const;
+  bool propagationIsComplete() const;  // at a propagation fixpoint only
+  bool finalConflictNegatesAssumptions() const;
+
   // ---- Parameters copied from the options at construction -----------------
   int ccminMode;
   int phaseSaving;
@@ -208,7 +220,8 @@ class Solver : public Clone {
   Vector<double> variableActivity;
   Vector<uint8_t> analysisMark;
   Vector<uint32_t> levelStamp;  // by decision level; by variable in binary minimisation
-  DecisionHeap decisionHeap;
+  IndexedHeap decisionHeap;  // ordered by decisionOrder()
+  ActivityOrder decisionOrder() const { return ActivityOrder{variableActivity}; }
 
   // ---- Trail --------------------------------------------------------------
   Vector<Literal> trail;

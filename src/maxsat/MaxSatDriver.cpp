@@ -148,7 +148,7 @@ void MaxSatSolver::processClauseCores() {
 
   for (ClauseRef ref : ordered) {
     const cdcl::Clause& c = arena[ref];
-    core.clear();
+    coreAtHand.clear();
     int64_t smallest = 0;
     bool usable = true;
     for (int i = 0; i < int(c.size) && usable; i++) {
@@ -161,20 +161,20 @@ void MaxSatSolver::processClauseCores() {
         break;
       }
       int64_t w = weights[v];
-      if (core.empty() || w < smallest) smallest = w;
-      core.push(l);
+      if (coreAtHand.empty() || w < smallest) smallest = w;
+      coreAtHand.push(l);
     }
-    if (!usable || core.empty() || smallest == 0) continue;
+    if (!usable || coreAtHand.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
-    if (statisticsOn()) statistics.clauseCoreFound(core.size());
-    if (core.size() == 1) {
+    if (statisticsOn()) statistics.clauseCoreFound(coreAtHand.size());
+    if (coreAtHand.size() == 1) {
       // The clause alone forces the soft literal false.
-      lowerCoreWeight(core[0], smallest);
+      lowerCoreWeight(coreAtHand[0], smallest);
       continue;
     }
-    (this->*coreStrategy)(core, smallest);
+    (this->*coreStrategy)(coreAtHand, smallest);
   }
-  core.clear();
+  coreAtHand.clear();
 }
 
 void MaxSatSolver::optimize() {
@@ -207,18 +207,18 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         addToLowerBound(level);
         if (statisticsOn()) statistics.coreFound(finalConflict.size());
-        finalConflict.copyTo(core);
-        minimizeCore(core, level);
-        trimCore(core);
-        if (statisticsOn()) statistics.coreShrunk(core.size());
-        if (core.size() == 1) {
+        finalConflict.copyTo(coreAtHand);
+        minimizeCore(coreAtHand, level);
+        trimCore(coreAtHand);
+        if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
+        if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(core[0], level);
-        } else if (core.size() >= 2) {
-          (this->*coreStrategy)(core, level);
+          lowerCoreWeight(coreAtHand[0], level);
+        } else if (coreAtHand.size() >= 2) {
+          (this->*coreStrategy)(coreAtHand, level);
         }
-        core.clear();
+        coreAtHand.clear();
         continue;
       }
       if (result == cdcl::valueTrue) updateUpperBound();

@@ -11,6 +11,8 @@
 // This is the hot loop of the layer: a visit costs constant work unless the
 // record becomes tight, and a tight weighted record is scanned only from
 // scanIndex downward while coefficients exceed the slack.
+#include <cassert>
+
 #include "pb/PseudoBooleanSolver.h"
 #include "stats/Statistics.h"
 
@@ -24,6 +26,7 @@ ClauseRef PseudoBooleanSolver::propagateExtra() {
     const Literal a = trail[pbHead++];
     if (propagateLiteral(a) == frontEndConflict) return frontEndConflict;
   }
+  assert(propagationHead < trail.size() || recordsAreConsistent());
   return noClause;
 }
 
