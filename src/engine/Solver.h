@@ -39,6 +39,9 @@ struct ReasonAndLevel {
 };
 
 // Result of analyzeConflict besides the learnt clause itself.
+// The values of ccminMode: how the learnt clause is minimised.
+enum MinimisationMode : int { noMinimisation = 0, localMinimisation = 1, recursiveMinimisation = 2 };
+
 struct AnalysisResult {
   int backjumpLevel;
   uint32_t lbd;
@@ -137,7 +140,15 @@ class Solver : public Clone {
   ClauseRef propagate();
 
   // ---- Conflict analysis (Analysis.cpp) -----------------------------------
+  // The learnt clause: the negated first unique implication point first,
+  // then the lower-level literals, then the selectors; minimised by
+  // ccminMode, then with two-literal clauses; the highest-level literal
+  // after it is moved to position 1 and gives the backjump level.
   AnalysisResult analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  void resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  void minimizeRecursively(Vector<Literal>& learnt);  // drops literals implied by the others
+  void minimizeLocally(Vector<Literal>& learnt);      // drops literals whose reason is all marked
+  int placeBackjumpLiteral(Vector<Literal>& learnt);
   uint32_t computeLbd(const Literal* literals, int count);
   void bumpVariable(Variable v);
   void bumpClause(Clause& c);
