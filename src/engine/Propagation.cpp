@@ -22,6 +22,7 @@
 namespace cdcl {
 
 ClauseRef Solver::propagate() {
+  attachPendingClauses();
   longWatches.purgeDirty(arena);
   binaryWatches.purgeDirty(arena);
   singleWatches.purgeDirty(arena);

@@ -131,10 +131,22 @@ class Solver : public Clone {
   }
 
   // ---- Clause attachment (Watches.cpp) ------------------------------------
+  // Input clauses arrive faster than watch lists grow one entry at a time:
+  // addClauseVector only stores them, and attachPendingClauses watches the
+  // stored but unwatched ones in one pass, in arrival order, before the
+  // watch lists are next read or changed (propagation, any other watching
+  // or unwatching, compaction, changes to the input clause list). The lists
+  // are then exactly as attaching each clause on arrival leaves them.
+  void attachPendingClauses() {
+    if (attachedInputCount < clauses.size()) attachInBulk();
+  }
   void watchClause(ClauseRef ref);
   void unwatchClause(ClauseRef ref, bool strict);
   void watchClauseSingle(ClauseRef ref);
   void unwatchClauseSingle(ClauseRef ref, bool strict);
+
+  void attachInBulk();
+  void addWatches(const Clause& c, ClauseRef ref);
 
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagate();
@@ -212,6 +224,7 @@ class Solver : public Clone {
   Vector<ClauseRef> clauses;               // input clauses
   Vector<ClauseRef> learntClauses;
   Vector<ClauseRef> singleWatchedClauses;  // empty in this program
+  int32_t attachedInputCount = 0;          // clauses[0, attachedInputCount) are watched
 
   // ---- Per-variable tables ------------------------------------------------
   Vector<TruthValue> values;

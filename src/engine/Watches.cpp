@@ -35,11 +35,38 @@ void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
   list.pop();
 }
 
-void Solver::watchClause(ClauseRef ref) {
-  Clause& c = arena[ref];
+void Solver::addWatches(const Clause& c, ClauseRef ref) {
   WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
   family[negate(c[0])].push(WatchEntry{ref, c[1]});
   family[negate(c[1])].push(WatchEntry{ref, c[0]});
+}
+
+void Solver::attachInBulk() {
+  const int first = attachedInputCount;
+  attachedInputCount = clauses.size();
+  // Each list grows once, to its final length, before the entries go in.
+  // A few clauses are not worth the counting.
+  if (clauses.size() - first > 64) {
+    Vector<int32_t> longCounts(longWatches.literalCount(), 0);
+    Vector<int32_t> binaryCounts(binaryWatches.literalCount(), 0);
+    for (int i = first; i < clauses.size(); i++) {
+      const Clause& c = arena[clauses[i]];
+      Vector<int32_t>& counts = c.size == 2 ? binaryCounts : longCounts;
+      counts[negate(c[0])]++;
+      counts[negate(c[1])]++;
+    }
+    for (Literal l = 0; l < longCounts.size(); l++) {
+      if (longCounts[l] > 0) longWatches[l].reserve(longWatches[l].size() + longCounts[l]);
+      if (binaryCounts[l] > 0) binaryWatches[l].reserve(binaryWatches[l].size() + binaryCounts[l]);
+    }
+  }
+  for (int i = first; i < clauses.size(); i++) addWatches(arena[clauses[i]], clauses[i]);
+}
+
+void Solver::watchClause(ClauseRef ref) {
+  attachPendingClauses();
+  Clause& c = arena[ref];
+  addWatches(c, ref);
   if (c.isLearnt)
     learntLiteralCount += c.size;
   else
@@ -47,6 +74,7 @@ void Solver::watchClause(ClauseRef ref) {
 }
 
 void Solver::unwatchClause(ClauseRef ref, bool strict) {
+  attachPendingClauses();
   Clause& c = arena[ref];
   WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
   if (strict) {
@@ -64,6 +92,7 @@ void Solver::unwatchClause(ClauseRef ref, bool strict) {
 
 // Single-watched clauses sit in the list of the negation of literal 0 only.
 void Solver::watchClauseSingle(ClauseRef ref) {
+  attachPendingClauses();
   Clause& c = arena[ref];
   Literal guard = c.size > 1 ? c[1] : c[0];
   singleWatches[negate(c[0])].push(WatchEntry{ref, guard});
@@ -75,6 +104,7 @@ void Solver::watchClauseSingle(ClauseRef ref) {
 }
 
 void Solver::unwatchClauseSingle(ClauseRef ref, bool strict) {
+  attachPendingClauses();
   Clause& c = arena[ref];
   if (strict)
     singleWatches.removeStrict(negate(c[0]), ref);

@@ -158,6 +158,7 @@ bool SimpSolver::tryEliminate(Variable v) {
   for (int i = 0; i < list.size(); i++) dropClause(list[i]);
 
   occurrences[v].clear(true);
+  attachPendingClauses();  // the resolvents
   if (longWatches[positive].empty()) longWatches[positive].clear(true);
   if (longWatches[negate(positive)].empty()) longWatches[negate(positive)].clear(true);
 

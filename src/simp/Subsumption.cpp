@@ -223,12 +223,14 @@ bool SimpSolver::asymmetricBranchingOn(Variable v) {
 }
 
 void SimpSolver::purgeRemovedClauses() {
+  attachPendingClauses();  // the input clause list is compacted
   if (preprocessingActive) registerPendingClauses();
   occurrences.cleanAllFlagged(arena);
   int kept = 0;
   for (int i = 0; i < clauses.size(); i++)
     if (arena[clauses[i]].state == 0) clauses[kept++] = clauses[i];
   clauses.truncate(kept);
+  attachedInputCount = kept;
 }
 
 }  // namespace cdcl

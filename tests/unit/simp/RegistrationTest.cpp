@@ -119,6 +119,7 @@ TEST(SimpRegistration, NothingIsBuiltWhenPreprocessingIsSkipped) {
   addClause(s, {1, 2});
   ClauseRef only = s.clauses[0];
   while (s.clauses.size() <= 4800000) s.clauses.push(only);
+  s.attachedInputCount = s.clauses.size();  // listed, not watched
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(s.runPreprocessing(true));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "c Too many clauses... No preprocessing\n");
