@@ -2,8 +2,10 @@
 # Load throughput: tessar-flags -mode=sat and cadical side by side on the
 # seeded random 3-CNF of random_cnf.py (197 MB, ended by "1 0" and "-1 0",
 # so that both stop right after reading), plain and gzip-compressed.
-# Prints per run the wall and user seconds, MB/s of input (uncompressed
-# bytes per wall second) and peak memory; the best of REPEAT runs counts.
+# Prints the wall and CPU (user + system) seconds, MB/s of input
+# (uncompressed bytes per wall second and per CPU second: on a shared
+# machine the CPU figure is the one to compare) and peak memory; the run
+# with the least CPU time of REPEAT runs counts.
 # Both answers must be UNSATISFIABLE (status 20); zcat alone shows what
 # zlib itself takes.
 #
@@ -44,15 +46,16 @@ measure() {  # label, expected status, input, command...
   local label="$1" expected="$2" input="$3" best="" line wall user memory status
   shift 3
   for _ in $(seq "$repeat"); do
-    /usr/bin/time -o "$here/results/load-time.txt" -f "%e %U %M %x" "$@" "$input" >/dev/null 2>&1 || true
+    /usr/bin/time -o "$here/results/load-time.txt" -f "%e %U %S %M %x" "$@" "$input" >/dev/null 2>&1 || true
     line="$(tail -1 "$here/results/load-time.txt")"
-    read -r wall user memory status <<<"$line"
+    read -r wall user system memory status <<<"$line"
     [ "$status" = "$expected" ] || { echo "$label: status $status, expected $expected" >&2; exit 1; }
-    if [ -z "$best" ] || awk "BEGIN{exit !($wall < ${best%% *})}"; then best="$wall $user $memory"; fi
+    cpu="$(awk -v u="$user" -v s="$system" 'BEGIN{print u + s}')"
+    if [ -z "$best" ] || awk "BEGIN{exit !($cpu < ${best%% *})}"; then best="$cpu $wall $memory"; fi
   done
-  read -r wall user memory <<<"$best"
-  awk -v l="$label" -v w="$wall" -v u="$user" -v m="$memory" -v b="$bytes" \
-    'BEGIN{printf "%-20s wall %7.2f s  user %7.2f s  %7.1f MB/s  peak %6.0f MB\n", l, w, u, b / 1e6 / w, m / 1024}'
+  read -r cpu wall memory <<<"$best"
+  awk -v l="$label" -v w="$wall" -v c="$cpu" -v m="$memory" -v b="$bytes" \
+    'BEGIN{printf "%-18s wall %6.2f s %7.1f MB/s   cpu %6.2f s %7.1f MB/s   peak %5.0f MB\n", l, w, b / 1e6 / w, c, b / 1e6 / c, m / 1024}'
 }
 
 echo "input: $plain ($bytes bytes), best of $repeat"
