@@ -85,7 +85,8 @@ def ground(encoding, facts=""):
 
 def clasp_answer_sets(program_text, n=0):
     """All answer sets (frozensets of names) clasp finds for a ground program
-    in smodels format, as a list (clasp prints each once)."""
+    in smodels format, as a list. clasp may list a set of names twice when
+    the two answer sets differ only in atoms without a name."""
     proc = subprocess.run([CLASP, "-n", str(n), "--outf=2"], input=program_text.encode(),
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
     result = json.loads(proc.stdout.decode())
