@@ -185,9 +185,9 @@ bool AspSolver::checkUnfounded() {
       stamp[step.atom] = done;
       setSourceRule(step.atom, step.rule);
       if (step.atom >= internalOccurrences.size()) continue;
-      const Vector<int32_t>& occurrences = internalOccurrences[step.atom];
-      for (int k = 0; k < occurrences.size(); k++) {
-        const int32_t u = occurrences[k];
+      const Vector<int32_t>& rulesOfAtom = internalOccurrences[step.atom];
+      for (int k = 0; k < rulesOfAtom.size(); k++) {
+        const int32_t u = rulesOfAtom[k];
         const Variable head = ruleHeadAtom[u];
         if (isFalse(cdcl::positiveLiteral(head))) continue;
         const int32_t weighted = weightOfCyclicRule[u];
