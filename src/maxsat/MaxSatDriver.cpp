@@ -21,6 +21,8 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
+#include "frontend/StatusLine.h"
 
 namespace tessar {
 
@@ -36,7 +38,7 @@ void MaxSatSolver::interrupt() {
     rest += written;
     left -= size_t(written);
   }
-  _exit(1);
+  cdcl::endProcessImmediately(1);
 }
 
 void MaxSatSolver::addToLowerBound(int64_t amount) {
@@ -237,8 +239,7 @@ TruthValue MaxSatSolver::solveOnce() {
   assumptions.clear();
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
-    std::fputs("s UNSATISFIABLE\n", stdout);
-    std::fflush(stdout);
+    writeStatusLine("s UNSATISFIABLE\n");
     return cdcl::valueFalse;
   }
   if (result == cdcl::valueTrue) updateUpperBound();
@@ -263,8 +264,7 @@ TruthValue MaxSatSolver::solveOnce() {
     hardenSoftLiterals();
     optimize();
     if (upperBound == INT64_MAX) {
-      std::fputs("s UNSATISFIABLE\n", stdout);
-      std::fflush(stdout);
+      writeStatusLine("s UNSATISFIABLE\n");
       return cdcl::valueFalse;
     }
     if (upperBound <= lowerBound) break;
@@ -295,8 +295,7 @@ TruthValue MaxSatSolver::solveOnce() {
 
   std::printf("o %lld\n", static_cast<long long>(optimum));
   std::fflush(stdout);
-  std::fputs("s OPTIMUM FOUND\n", stdout);
-  std::fflush(stdout);
+  writeStatusLine("s OPTIMUM FOUND\n");
   if (printOptimalModel) printBestModel();
   return cdcl::valueTrue;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "options/OptionTable.h"
+#include "options/ProcessEnd.h"
 
 namespace tessar {
 
@@ -56,11 +57,13 @@ MaxSatSolver::MaxSatSolver()
   if (coreStrategy == nullptr) {
     // A routine that is not part of this build: refuse before reading input.
     std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n", strategyName);
-    std::fflush(nullptr);
-    std::_Exit(1);
+    cdcl::endProcess(1);
   }
   disjointCorePolicy = disjointCorePolicyNamed(cdcl::options::maxsatDisjointCores.selectedName());
   setIncrementalMode();
+  // One optimum is reported whatever the option n says; mode asp freezes
+  // its named atoms itself.
+  freezeInputsForEnumeration = false;
 }
 
 MaxSatSolver::~MaxSatSolver() {}

@@ -98,22 +98,28 @@ class Enumeration(tt.TessarTestCase):
                 result, _, keys = self.enumerate(4, clauses, ["-n=%d" % wanted, "-no-elim"])
                 self.assertEqual((result.status, len(keys)), (10, min(wanted, 15)))
 
-    def test_with_elimination_models_are_correct_and_distinct(self):
-        # The single clause 1 2: both variables are eliminated and completed,
-        # so one model stands for all three.
+    def test_with_elimination_every_model_comes_out_once(self):
+        # The single clause 1 2 would lose both variables to elimination;
+        # enumeration keeps the input variables, so all three models print.
         result, status_line, keys = self.enumerate(2, [[1, 2]], ["-n=0"])
-        self.assertEqual((status_line, result.status, len(keys)), ("s SATISFIABLE", 10, 1))
+        self.assertEqual((status_line, result.status, sorted(keys)),
+                         ("s SATISFIABLE", 10, sorted(tt.brute_force_models(2, [[1, 2]]))))
         rng = random.Random(77)
         for trial in range(40):
             num_vars = rng.randint(2, 10)
             clauses = tt.random_cnf(rng, num_vars, rng.randint(1, 4 * num_vars), k=rng.choice([2, 3]))
             clauses.append(list(range(1, num_vars + 1)))
-            expected = set(tt.brute_force_models(num_vars, clauses))
-            with self.subTest(trial=trial, clauses=clauses):
-                result, _, keys = self.enumerate(num_vars, clauses, ["-n=0"])
-                self.assertLessEqual(set(keys), expected)
-                self.assertEqual(result.status, 10 if expected else 20)
-                self.assertEqual(bool(keys), bool(expected))
+            expected = sorted(tt.brute_force_models(num_vars, clauses))
+            for flags in (["-n=0"], ["-n=5"]):
+                with self.subTest(trial=trial, flags=flags, clauses=clauses):
+                    result, _, keys = self.enumerate(num_vars, clauses, flags)
+                    self.assertEqual(len(keys), len(set(keys)))
+                    if flags == ["-n=0"]:
+                        self.assertEqual(sorted(keys), expected)
+                    else:
+                        self.assertEqual(len(keys), min(5, len(expected)))
+                        self.assertLessEqual(set(keys), set(expected))
+                    self.assertEqual(result.status, 10 if expected else 20)
 
 
 class Interrupt(tt.TessarTestCase):
