@@ -128,29 +128,13 @@ class Interrupt(tt.TessarTestCase):
     "INDETERMINATE", the values shown are those fixed at level 0 (others
     print positive), and the exit status is 0 (undecided)."""
 
-    def wait_until_reading_stdin(self, proc):
-        if os.uname().machine != "x86_64":
-            self.skipTest("read(2) is system call 0 on x86_64 only")
-        path = "/proc/%d/syscall" % proc.pid
-        for _ in range(10 ** 7):
-            try:
-                with open(path) as f:
-                    fields = f.read().split()
-            except OSError:
-                self.skipTest("no /proc/PID/syscall")
-            # read(0, ...) blocked: the handler and the solver are in place.
-            if len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0:
-                return
-            os.sched_yield()
-        self.fail("the solver never read its input")
-
     def test_signal_before_search(self):
         text = tt.cnf_text(4, [[-1], [2, 3], [3, 4, -2], [1, 2, 3, 4]])
         for sig in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal=sig):
                 proc = subprocess.Popen([tt.binary()] + SAT, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                self.wait_until_reading_stdin(proc)
+                tt.wait_until_reading_stdin(self, proc)
                 proc.send_signal(sig)
                 out, err = proc.communicate(text.encode(), timeout=120)
                 self.assertEqual(out.decode().splitlines(), ["s INDETERMINATE", "c Model 1", "v -1 2 3 4"])
