@@ -35,11 +35,11 @@ run_target() {
   local corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   # shellcheck disable=SC2046
-  "$build/fuzz/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -detect_leaks="$leaks" \
+  ASAN_OPTIONS="detect_leaks=$leaks" "$build/fuzz/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -detect_leaks="$leaks" \
     -dict="$root/fuzz/dictionaries/$dictionary.dict" -artifact_prefix="$build/artifacts/$name-" \
     -print_final_stats=1 "$corpus" $(seeds "$seedset") >"$build/logs/$name.log" 2>&1 || true
   local runs rate
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$name.log" | grep -o '[0-9]*$' || echo 0)"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$name.log" | tail -1 | grep -o '[0-9]*$' || echo 0)"
   rate="$(grep -o 'exec/s: [0-9]*' "$build/logs/$name.log" | tail -1 | grep -o '[0-9]*$' || echo 0)"
   printf '%-18s %10s executions %8s exec/s\n' "$name" "${runs:-0}" "${rate:-0}"
 }
