@@ -144,7 +144,7 @@ def is_sanitizer_build(name="tessar-flags"):
     """True when the executable was built with AddressSanitizer, which
     reserves more address space than any limit a test could set."""
     with open(binary(name), "rb") as f:
-        return b"AddressSanitizer" in f.read()
+        return b"__asan_init" in f.read()
 
 
 class TessarTestCase(unittest.TestCase):
