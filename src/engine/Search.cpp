@@ -53,6 +53,7 @@ TruthValue Solver::frontEndSearch() {
       if (learnt.size() == 1) {
         enqueue(learnt[0]);
         unitLearnts++;
+        onUnitLearnt(learnt[0]);
       } else {
         const ClauseRef ref = arena.allocate(learnt, true);
         Clause& c = arena[ref];
@@ -65,6 +66,7 @@ TruthValue Solver::frontEndSearch() {
         watchClause(ref);
         bumpClause(c);
         enqueue(learnt[0], ref);
+        onClauseLearnt(c);
       }
 
       variableIncrement *= 1 / variableDecay;

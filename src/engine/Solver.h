@@ -52,6 +52,7 @@ class InterruptFlag {
   InterruptFlag() = default;
   InterruptFlag(const InterruptFlag& other) : flag(other.flag.load()) {}
   void set() { flag.store(true, std::memory_order_relaxed); }
+  void clear() { flag.store(false, std::memory_order_relaxed); }
   bool isSet() const { return flag.load(std::memory_order_relaxed); }
 
  private:
@@ -74,6 +75,7 @@ class Solver : public Clone {
   virtual void onLearntClauseUsed(Clause&, ClauseRef) {}
   virtual bool isRootLevelInconsistent() { return false; }
   virtual void onRootLevel() {}
+  // Called for every clause the search learns (units too).
   virtual void onUnitLearnt(Literal) {}
   virtual void onClauseLearnt(Clause&) {}
   virtual bool shouldStopAtConflict() { return false; }
