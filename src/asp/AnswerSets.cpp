@@ -10,6 +10,7 @@
 #include "options/OptionTable.h"
 #include "options/ProcessEnd.h"
 #include "frontend/StatusLine.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -23,6 +24,7 @@ AspSolver::~AspSolver() {
 
 // Runs in signal context: only write(2) and _exit.
 void AspSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char line[] = "s UNKNOWN\n";
   ssize_t written = ::write(1, line, sizeof line - 1);
   (void)written;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "asp/AspSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -40,6 +41,7 @@ void AspSolver::readRuleSection(InputBuffer& in) {
     in.skipWhitespace();
     if (in.atEnd()) parseError("Unexpected EOF.");
     const int32_t type = in.readInteger();
+    if (statisticsOn() && type != 0) statistics.ruleRead();
     switch (type) {
       case 0:
         return;
@@ -332,11 +334,11 @@ void AspSolver::finishWeightRule(WeightRule* w) {
   const int32_t positiveSeen = s - 2, negativeSeen = s - 1, bothSeen = s;
 
   Vector<RuleElement>& elements = w->elements;
-  Vector<int64_t>& weights = w->weights;
+  Vector<int64_t>& ruleWeights = w->weights;
   int kept = 0;
   for (int i = 0; i < elements.size(); i++) {
     const RuleElement e = elements[i];
-    const int64_t weight = weights[i];
+    const int64_t weight = ruleWeights[i];
     const Variable v = elementVariable(e);
     const TruthValue value = valueOf(v);
     const bool positive = elementKind(e) == positiveBody;
@@ -356,17 +358,17 @@ void AspSolver::finishWeightRule(WeightRule* w) {
     const int32_t mine = positive ? positiveSeen : negativeSeen;
     const int32_t other = positive ? negativeSeen : positiveSeen;
     if (stamp[v] == mine || stamp[v] == bothSeen) {
-      weights[mergePosition[holds]] += weight;
+      ruleWeights[mergePosition[holds]] += weight;
       continue;
     }
     stamp[v] = stamp[v] == other ? bothSeen : mine;
     mergePosition[holds] = kept;
     elements[kept] = e;
-    weights[kept] = weight;
+    ruleWeights[kept] = weight;
     kept++;
   }
   elements.truncate(kept);
-  weights.truncate(kept);
+  ruleWeights.truncate(kept);
 
   if (w->bound <= 0) {
     isFact[h] = 1;

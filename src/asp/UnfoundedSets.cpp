@@ -20,6 +20,7 @@
 #include <cassert>
 
 #include "asp/AspSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -220,6 +221,7 @@ bool AspSolver::checkUnfounded() {
         unfoundedSet.push(joiner);
       }
     }
+    if (statisticsOn()) statistics.unfoundedSetFound();
     for (Variable u : unfoundedSet) {
       const TruthValue value = valueOf(u);
       if (value == cdcl::valueTrue) {
@@ -246,8 +248,8 @@ bool AspSolver::explainLiteral(Literal p, Vector<Literal>& learnt, Vector<Litera
   return true;
 }
 
-bool AspSolver::explainFinal(Literal p, Vector<Literal>& finalConflict) {
-  if (MaxSatSolver::explainFinal(p, finalConflict)) return true;
+bool AspSolver::explainFinal(Literal p, Vector<Literal>& out) {
+  if (MaxSatSolver::explainFinal(p, out)) return true;
   const int32_t index = explanationIndex[cdcl::variableOf(p)];
   if (index < 0) return false;
   for (Literal q : explanations[index]) {

@@ -269,7 +269,7 @@ void Solver::bumpVariable(Variable v) {
     for (int k = 0; k < variableCount(); k++) variableActivity[k] *= 1e-100;
     variableIncrement *= 1e-100;
   }
-  decisionHeap.increased(v);
+  if (decisionHeap.contains(v)) decisionHeap.movedForward(v, decisionOrder());
 }
 
 void Solver::bumpClause(Clause& c) {

@@ -2,6 +2,7 @@
 // removal of clauses satisfied at level 0, clause deletion, and compaction
 // of the arena once enough of it is wasted.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "engine/Solver.h"
@@ -53,6 +54,7 @@ void Solver::reduceLearnts() {
   }
   learntClauses.truncate(kept);
   compactIfWasteful();
+  assert(trailIsConsistent() && watchesAreConsistent());
 }
 
 bool Solver::isLocked(const Clause& c) const {
@@ -172,7 +174,7 @@ void Solver::rebuildDecisionHeap() {
   Vector<Variable> candidates;
   for (Variable v = 0; v < variableCount(); v++)
     if (isDecisionVariable[v] && isUndefined(values[v])) candidates.push(v);
-  decisionHeap.build(candidates);
+  decisionHeap.build(candidates, decisionOrder());
 }
 
 }  // namespace cdcl

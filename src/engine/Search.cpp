@@ -7,6 +7,7 @@
 // trail is much longer than its recent average, since the search then seems
 // close to a model.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/Solver.h"
@@ -27,6 +28,7 @@ TruthValue Solver::frontEndSearch() {
       conflicts++;
       restartConflictCount++;
       if (conflicts % 5000 == 0 && variableDecay < 0.95) variableDecay += 0.01;
+      if (conflicts >= progressMark) onProgressMark();
       if (decisionLevel() == 0) return valueFalse;
 
       trailQueue.push(uint32_t(trail.size()));
@@ -100,6 +102,7 @@ TruthValue Solver::frontEndSearch() {
         openDecisionLevel();
       } else if (isFalse(a)) {
         extractFinalConflict(negate(a), finalConflict);
+        assert(finalConflictNegatesAssumptions());
         return valueFalse;
       } else {
         next = a;
@@ -109,7 +112,10 @@ TruthValue Solver::frontEndSearch() {
     if (next == undefinedLiteral) {
       decisions++;
       next = chooseDecisionLiteral();
-      if (next == undefinedLiteral) return valueTrue;
+      if (next == undefinedLiteral) {
+        assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
+        return valueTrue;
+      }
     }
     openDecisionLevel();
     enqueue(next);
@@ -117,6 +123,7 @@ TruthValue Solver::frontEndSearch() {
 
   // End of the period: restart (to the assumption levels in incremental
   // mode, which keeps them decided).
+  assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
   lbdQueue.clearFast();
   progressEstimate = estimateProgress();
   int level = 0;
@@ -134,7 +141,7 @@ Literal Solver::chooseDecisionLiteral() {
   }
   while (next == -1 || !isUndefined(values[next]) || !isDecisionVariable[next]) {
     if (decisionHeap.empty()) return undefinedLiteral;
-    next = decisionHeap.removeTop();
+    next = decisionHeap.removeFirst(decisionOrder());
   }
   if (randomPolarity) return makeLiteral(next, randomDraw() < 0.5);
   return makeLiteral(next, savedPhase[next] != 0);

@@ -20,7 +20,7 @@
 
 #include "engine/BoundedQueue.h"
 #include "engine/Clause.h"
-#include "engine/DecisionHeap.h"
+#include "engine/IndexedHeap.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
 #include "engine/Watches.h"
@@ -60,10 +60,16 @@ class InterruptFlag {
   static_assert(std::atomic<bool>::is_always_lock_free, "interrupt flag must be lock-free");
 };
 
+// The decision order: higher activity first.
+struct ActivityOrder {
+  const Vector<double>& activity;
+  bool operator()(Variable a, Variable b) const { return activity[a] > activity[b]; }
+};
+
 class Solver : public Clone {
  public:
   Solver();
-  Solver(const Solver& other);
+  Solver(const Solver& other) = default;
   Solver& operator=(const Solver&) = delete;
   ~Solver() override;
   Clone* clone() const override;
@@ -80,6 +86,8 @@ class Solver : public Clone {
   virtual void onClauseLearnt(Clause&) {}
   virtual bool shouldStopAtConflict() { return false; }
   virtual bool keepReduceInterval() { return false; }
+  // Called when the conflict count reaches progressMark (progress reports).
+  virtual void onProgressMark() {}
   virtual TruthValue solveInternal(bool doSimplify, bool turnOff);  // Assumptions.cpp
   virtual void reduceLearnts();                                     // ClauseDatabase.cpp
   virtual void relocateReferences(ClauseArena& target);             // ClauseDatabase.cpp
@@ -170,6 +178,12 @@ class Solver : public Clone {
   }
   void requestInterrupt() { interruptRequested.set(); }
 
+  // ---- Consistency checks for assertions and tests (Invariants.cpp) -------
+  bool trailIsConsistent() const;
+  bool watchesAreConsistent() const;
+  bool propagationIsComplete() const;  // at a propagation fixpoint only
+  bool finalConflictNegatesAssumptions() const;
+
   // ---- Parameters copied from the options at construction -----------------
   int ccminMode;
   int phaseSaving;
@@ -206,7 +220,8 @@ class Solver : public Clone {
   Vector<double> variableActivity;
   Vector<uint8_t> analysisMark;
   Vector<uint32_t> levelStamp;  // by decision level; by variable in binary minimisation
-  DecisionHeap decisionHeap;
+  IndexedHeap decisionHeap;  // ordered by decisionOrder()
+  ActivityOrder decisionOrder() const { return ActivityOrder{variableActivity}; }
 
   // ---- Trail --------------------------------------------------------------
   Vector<Literal> trail;
@@ -226,6 +241,7 @@ class Solver : public Clone {
   double clauseIncrement = 1.0;
   uint32_t currentStamp = 0;
   double progressEstimate = 0;
+  uint64_t progressMark = UINT64_MAX;
 
   // ---- Analysis scratch ---------------------------------------------------
   Vector<Literal> lastLevelLiterals;

@@ -21,6 +21,7 @@
 #include "options/OptionTable.h"
 #include "pb/PseudoBooleanSolver.h"
 #include "options/ProcessEnd.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -74,6 +75,7 @@ AbstractSolver* createFrontEnd(const char* mode) {
 [[noreturn]] void runFrontEnd(int argc, char** argv) {
   AbstractSolver* solver = createFrontEnd(cdcl::options::mode.selectedName());
   currentSolver.store(solver);
+  statistics.start(*solver);
 
   gzFile input = nullptr;
   if (argc == 1) {
@@ -93,13 +95,18 @@ AbstractSolver* createFrontEnd(const char* mode) {
 
   solver->parse(input);
   if (input != nullptr) gzclose(input);
+  if (statisticsOn()) statistics.parsed();
 
+  if (statisticsOn()) statistics.preprocessingStarts();
   solver->eliminate(true);
+  if (statisticsOn()) statistics.preprocessed();
   if (!solver->isConsistent()) {
     writeStatusLine("UNSATISFIABLE\n");
+    if (statisticsOn()) statistics.finished();
     solver->exit(20);
   }
   TruthValue result = solver->solve(cdcl::options::n.current);
+  if (statisticsOn()) statistics.finished();
   solver->exit(result == cdcl::valueTrue ? 10 : result == cdcl::valueFalse ? 20 : 0);
   __builtin_unreachable();  // exit() ends the process
 }

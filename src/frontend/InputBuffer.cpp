@@ -14,7 +14,7 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-InputBuffer::InputBuffer(gzFile stream) : stream(stream) {
+InputBuffer::InputBuffer(gzFile input) : stream(input) {
   buffer = static_cast<unsigned char*>(std::malloc(blockSize));
   if (buffer == nullptr) throw cdcl::OutOfMemoryException();
   // A larger stream buffer speeds up decompression; it must be set before

@@ -137,8 +137,8 @@ int32_t IncrementalMaxSatSolver::value(int32_t literal) const {
   return isTrue ? literal : -literal;
 }
 
-void IncrementalMaxSatSolver::setTerminate(void* state, TerminateCallback callback) {
-  terminateState = state;
+void IncrementalMaxSatSolver::setTerminate(void* callbackState, TerminateCallback callback) {
+  terminateState = callbackState;
   terminate = callback;
 }
 

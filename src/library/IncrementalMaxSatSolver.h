@@ -28,7 +28,7 @@ class IncrementalMaxSatSolver {
   int solve();
   uint64_t objective() const { return bestCost; }
   int32_t value(int32_t literal) const;
-  void setTerminate(void* state, TerminateCallback callback);
+  void setTerminate(void* callbackState, TerminateCallback callback);
 
  private:
   void noteVariable(int32_t literal);

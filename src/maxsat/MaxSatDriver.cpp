@@ -23,11 +23,13 @@
 #include "options/Option.h"
 #include "options/ProcessEnd.h"
 #include "frontend/StatusLine.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
 // Runs in signal context: write(2) and _exit only.
 void MaxSatSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char text[] = "s UNKNOWN\n";
   const char* rest = text;
   size_t left = sizeof text - 1;
@@ -144,7 +146,7 @@ void MaxSatSolver::processClauseCores() {
 
   for (ClauseRef ref : ordered) {
     const cdcl::Clause& c = arena[ref];
-    core.clear();
+    coreAtHand.clear();
     int64_t smallest = 0;
     bool usable = true;
     for (int i = 0; i < int(c.size) && usable; i++) {
@@ -157,19 +159,20 @@ void MaxSatSolver::processClauseCores() {
         break;
       }
       int64_t w = weights[v];
-      if (core.empty() || w < smallest) smallest = w;
-      core.push(l);
+      if (coreAtHand.empty() || w < smallest) smallest = w;
+      coreAtHand.push(l);
     }
-    if (!usable || core.empty() || smallest == 0) continue;
+    if (!usable || coreAtHand.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
-    if (core.size() == 1) {
+    if (statisticsOn()) statistics.clauseCoreFound(coreAtHand.size());
+    if (coreAtHand.size() == 1) {
       // The clause alone forces the soft literal false.
-      lowerCoreWeight(core[0], smallest);
+      lowerCoreWeight(coreAtHand[0], smallest);
       continue;
     }
-    (this->*coreStrategy)(core, smallest);
+    (this->*coreStrategy)(coreAtHand, smallest);
   }
-  core.clear();
+  coreAtHand.clear();
 }
 
 void MaxSatSolver::optimize() {
@@ -191,6 +194,7 @@ void MaxSatSolver::optimize() {
     iterationStartConflicts = conflicts;
     iterationStartPropagations = propagations;
     iterationStartTime = cdcl::processCpuSeconds();
+    if (statisticsOn()) statistics.stratumEntered(level);
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
       TruthValue result = SatSolver::solveOnce();
@@ -200,17 +204,19 @@ void MaxSatSolver::optimize() {
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
-        finalConflict.copyTo(core);
-        minimizeCore(core, level);
-        trimCore(core);
-        if (core.size() == 1) {
+        finalConflict.copyTo(coreAtHand);
+        if (statisticsOn()) statistics.coreFound(coreAtHand.size());
+        minimizeCore(coreAtHand, level);
+        trimCore(coreAtHand);
+        if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
+        if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(core[0], level);
-        } else if (core.size() >= 2) {
-          (this->*coreStrategy)(core, level);
+          lowerCoreWeight(coreAtHand[0], level);
+        } else if (coreAtHand.size() >= 2) {
+          (this->*coreStrategy)(coreAtHand, level);
         }
-        core.clear();
+        coreAtHand.clear();
         continue;
       }
       if (result == cdcl::valueTrue) updateUpperBound();

@@ -133,7 +133,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Vector<int32_t> softLiteralPosition;
   int64_t softWeightTotal = 0;
   Vector<Literal> relaxationClause;  // scratch of the addClause helpers
-  Vector<Literal> core;  // the core at hand, between the solve and the strategy
+  Vector<Literal> coreAtHand;  // between the solve and the strategy
 };
 
 template <class Settled>

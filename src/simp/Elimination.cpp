@@ -51,7 +51,7 @@ bool SimpSolver::runPreprocessing(bool turnOff) {
 
       bool failed = false;
       while (!eliminationQueue.empty()) {
-        Variable v = eliminationQueue.removeFirst();
+        Variable v = eliminationQueue.removeFirst(eliminationOrder());
         if (interruptRequested.isSet()) break;
         if (eliminatedFlags[v] || !isUndefined(values[v])) continue;
 

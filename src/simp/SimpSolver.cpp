@@ -16,38 +16,12 @@ SimpSolver::SimpSolver()
       simplifyGarbageFraction(options::simpGarbageFraction()),
       useAsymmetricBranching(options::asymm()),
       useImpliedCheck(options::rcheck()),
-      useElimination(options::elim()),
-      eliminationQueue(literalOccurrenceCount) {
+      useElimination(options::elim()) {
   arena.withSignatures = true;
   Vector<Literal> probe;
   probe.push(undefinedLiteral);
   rootUnitProbe = arena.allocate(probe, false);
   removeSatisfiedInputs = false;
-}
-
-SimpSolver::SimpSolver(const SimpSolver& other)
-    : Solver(other),
-      growthAllowance(other.growthAllowance),
-      resolventSizeLimit(other.resolventSizeLimit),
-      subsumptionSizeLimit(other.subsumptionSizeLimit),
-      simplifyGarbageFraction(other.simplifyGarbageFraction),
-      useAsymmetricBranching(other.useAsymmetricBranching),
-      useImpliedCheck(other.useImpliedCheck),
-      useElimination(other.useElimination),
-      preprocessingActive(other.preprocessingActive),
-      eliminationStack(other.eliminationStack),
-      touched(other.touched),
-      occurrences(other.occurrences),
-      literalOccurrenceCount(other.literalOccurrenceCount),
-      eliminationQueue(other.eliminationQueue),
-      subsumptionQueue(other.subsumptionQueue),
-      frozenFlags(other.frozenFlags),
-      eliminatedFlags(other.eliminatedFlags),
-      rootTrailScanned(other.rootTrailScanned),
-      touchedCount(other.touchedCount),
-      rootUnitProbe(other.rootUnitProbe) {
-  // The copied heap must read this solver's counts, not the original's.
-  eliminationQueue.rebindCounts(literalOccurrenceCount);
 }
 
 SimpSolver::~SimpSolver() {}
@@ -63,7 +37,7 @@ Variable SimpSolver::createVariable(bool polarity, bool decision) {
     literalOccurrenceCount.push(0);
     occurrences.extendTo(v);
     touched.push(0);
-    eliminationQueue.insert(v);
+    eliminationQueue.insert(v, eliminationOrder());
   }
   return v;
 }
@@ -86,7 +60,7 @@ bool SimpSolver::addClauseVector(Vector<Literal>& literals) {
       literalOccurrenceCount[l]++;
       touched[v] = 1;
       touchedCount++;
-      if (eliminationQueue.contains(v)) eliminationQueue.moveDownVariable(v);
+      if (eliminationQueue.contains(v)) eliminationQueue.movedBack(v, eliminationOrder());
     }
   }
   return true;

@@ -9,7 +9,7 @@
 
 #include "engine/Solver.h"
 #include "simp/ClauseQueue.h"
-#include "simp/EliminationQueue.h"
+#include "simp/EliminationOrder.h"
 #include "simp/OccurrenceLists.h"
 
 namespace cdcl {
@@ -17,7 +17,7 @@ namespace cdcl {
 class SimpSolver : public Solver {
  public:
   SimpSolver();
-  SimpSolver(const SimpSolver& other);
+  SimpSolver(const SimpSolver& other) = default;
   ~SimpSolver() override;
   Clone* clone() const override;
 
@@ -65,7 +65,8 @@ class SimpSolver : public Solver {
   Vector<uint8_t> touched;
   OccurrenceLists occurrences;
   Vector<int32_t> literalOccurrenceCount;
-  EliminationQueue eliminationQueue;
+  IndexedHeap eliminationQueue;  // ordered by eliminationOrder()
+  EliminationOrder eliminationOrder() const { return EliminationOrder{literalOccurrenceCount}; }
   ClauseQueue subsumptionQueue;
   Vector<uint8_t> frozenFlags;
   Vector<uint8_t> eliminatedFlags;

@@ -54,9 +54,9 @@ void SimpSolver::dropClause(ClauseRef ref) {
 void SimpSolver::requeueForElimination(Variable v) {
   if (!preprocessingActive) return;
   if (eliminationQueue.contains(v))
-    eliminationQueue.reposition(v);
+    eliminationQueue.reposition(v, eliminationOrder());
   else if (!frozenFlags[v] && !eliminatedFlags[v] && isUndefined(values[v]))
-    eliminationQueue.insert(v);
+    eliminationQueue.insert(v, eliminationOrder());
 }
 
 bool SimpSolver::shortenClause(ClauseRef ref, Literal l) {

@@ -116,6 +116,9 @@ def maxsat_instance(rng):
     expected = ms.brute_force_optimum(instance)
     evaluation = rng.random() < 0.5
     text = instance.evaluation() if evaluation else instance.classic()
+    # Read back: in the evaluation notation the model line lists the
+    # variables up to the largest one mentioned.
+    instance = ms.parse_wcnf(text)
 
     def check(flags):
         run = tt.run(["-mode=maxsat"] + flags, text)

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, EnginePhaseSaving,
 TEST(EngineAssignment, BacktrackReturnsVariablesToTheHeap) {
   Solver s;
   addVariables(s, 3);
-  while (!s.decisionHeap.empty()) s.decisionHeap.removeTop();
+  while (!s.decisionHeap.empty()) s.decisionHeap.removeFirst(s.decisionOrder());
   ASSERT_EQ(decide(s, 1), noClause);
   s.backtrackTo(1);  // not below the current level: nothing happens
   EXPECT_TRUE(s.isTrue(lit(1)));

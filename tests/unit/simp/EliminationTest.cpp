@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Two of the six resolvents are tautologies and do not count.
                       BoundCase{"TautologiesNotCounted", 0, {{1, 2}, {1, 3}, {-1, -2}, {-1, -3}, {-1, 4}}, true},
                       BoundCase{"HugeGrow", 2147483647, {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}, {-1, 6}}, true}),
-    [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
 
 TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
   SimpSolver s;
@@ -194,9 +194,9 @@ TEST_P(SimpEliminationLengthLimit, OneLongResolventPreventsElimination) {
 INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpEliminationLengthLimit,
                          ::testing::Values(LengthCase{20, false, false}, LengthCase{21, false, true},
                                            LengthCase{-1, false, true}, LengthCase{20, true, true}),
-                         [](const ::testing::TestParamInfo<LengthCase>& info) {
-                           std::string limit = info.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(info.param.limit);
-                           return limit + (info.param.sharedLiteral ? "Shared" : "Disjoint");
+                         [](const ::testing::TestParamInfo<LengthCase>& row) {
+                           std::string limit = row.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(row.param.limit);
+                           return limit + (row.param.sharedLiteral ? "Shared" : "Disjoint");
                          });
 
 TEST(SimpElimination, ResolveOnOrdersSmallerClauseFirstAndDetectsTautologies) {
@@ -248,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(SimpTable, SimpCompletion,
                                            CompletionCase{cdcl::valueUndefined, cdcl::valueFalse},
                                            CompletionCase{3, cdcl::valueFalse},
                                            CompletionCase{cdcl::valueFalse, cdcl::valueTrue}),
-                         [](const ::testing::TestParamInfo<CompletionCase>& info) {
-                           return "OtherValue" + std::to_string(int(info.param.other));
+                         [](const ::testing::TestParamInfo<CompletionCase>& row) {
+                           return "OtherValue" + std::to_string(int(row.param.other));
                          });
 
 TEST(SimpCompletion, LaterEliminationsAreCompletedFirst) {
