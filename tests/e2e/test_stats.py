@@ -243,7 +243,9 @@ class Interrupt(tt.TessarTestCase):
         self.assertEqual(other_lines(lines)[:2], ["s INDETERMINATE", "c Model 1"])
         start = self.check_summary_block(lines, ["search", "seconds", "memory"])
         self.assertGreater(start, lines.index("s INDETERMINATE"))
-        self.assertGreater(int(summary(lines, "search")["conflicts"]), 0)
+        # The signal may come before the first conflict: only the figure's
+        # form is certain.
+        self.assertGreaterEqual(int(summary(lines, "search")["conflicts"]), 0)
 
 
 if __name__ == "__main__":
