@@ -132,7 +132,9 @@ def maxsat_instance(rng):
 
 
 def asp_instance(rng):
-    text = asp_programs.random_program(rng, atoms=rng.randint(3, 8))
+    # The ground-program generator of the ASP tests covers every rule type,
+    # shared heads, recursive aggregates and atom 1 heads.
+    text = asp_programs.random_ground_program(rng, atoms=rng.randint(3, 8))
     expected = sorted(sorted(a) for a in asp_programs.clasp_answer_sets(text))
 
     def check(flags):
