@@ -166,6 +166,13 @@ def is_sanitizer_build(name="tessar-flags"):
         return b"__asan_init" in f.read()
 
 
+def has_assertions(name="tessar-flags"):
+    """True for the Debug tier, whose invariant checks cost time linear in
+    the size of every record at each propagation fixpoint."""
+    with open(binary(name), "rb") as f:
+        return b"recordsAreConsistent()" in f.read()
+
+
 class TessarTestCase(unittest.TestCase):
     maxDiff = None
 

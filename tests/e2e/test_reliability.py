@@ -20,7 +20,14 @@ class OverLongClauses(tt.TessarTestCase):
     """Constraints and resolvents longer than a clause can hold are kept in
     another form or not built, and repeated literals do not count."""
 
+    def skip_long_records_under_assertions(self):
+        if tt.has_assertions():
+            # Millions of decisions, each followed by a check of the whole
+            # record: far too slow for the assertion tier.
+            self.skipTest("records of millions of literals under the Debug invariant checks")
+
     def test_long_at_least_one_stays_a_record(self):
+        self.skip_long_records_under_assertions()
         n = CLAUSE_MAX + 2900
         text = " ".join("+1 x%d" % v for v in range(1, n + 1)) + " >= 1 ;\n-1 x1 >= 0 ;\n"
         result = tt.run(["-mode=pbs"], text)
@@ -31,6 +38,7 @@ class OverLongClauses(tt.TessarTestCase):
         self.assertTrue(any(values.values()))
 
     def test_over_long_resolvent_is_never_built(self):
+        self.skip_long_records_under_assertions()
         # x3.. are frozen by the record; eliminating u alone would resolve
         # the two clauses on u into one of CLAUSE_MAX + 1 literals.
         xs = " ".join("+1 x%d" % v for v in range(3, CLAUSE_MAX + 2))
