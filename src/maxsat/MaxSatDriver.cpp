@@ -21,6 +21,8 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
+#include "frontend/StatusLine.h"
 #include "stats/Statistics.h"
 
 namespace tessar {
@@ -38,7 +40,7 @@ void MaxSatSolver::interrupt() {
     rest += written;
     left -= size_t(written);
   }
-  _exit(1);
+  cdcl::endProcessImmediately(1);
 }
 
 void MaxSatSolver::addToLowerBound(int64_t amount) {
@@ -56,10 +58,7 @@ void MaxSatSolver::reportBetterModel(int64_t cost) {
   std::fflush(stdout);
 }
 
-void MaxSatSolver::reportUnsatisfiable() {
-  std::fputs("s UNSATISFIABLE\n", stdout);
-  std::fflush(stdout);
-}
+void MaxSatSolver::reportUnsatisfiable() { writeStatusLine("s UNSATISFIABLE\n"); }
 
 void MaxSatSolver::reportOptimum(int64_t optimum) {
   // The result is decided: a termination signal must not cut it short.
@@ -71,8 +70,7 @@ void MaxSatSolver::reportOptimum(int64_t optimum) {
 
   std::printf("o %lld\n", static_cast<long long>(optimum));
   std::fflush(stdout);
-  std::fputs("s OPTIMUM FOUND\n", stdout);
-  std::fflush(stdout);
+  writeStatusLine("s OPTIMUM FOUND\n");
   if (printOptimalModel) printBestModel();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "options/OptionTable.h"
+#include "options/ProcessEnd.h"
 
 namespace tessar {
 
@@ -52,15 +53,17 @@ MaxSatSolver::MaxSatSolver()
     : chunkParameter(cdcl::options::maxsatTag()), printOptimalModel(cdcl::options::maxsatPrintModel()) {
   coreStrategy = strategyOfChoice(cdcl::options::maxsatStrategy());
   if (coreStrategy == nullptr) {
-    // A choice without a routine in this build: refuse before reading input.
+    // A routine that is not part of this build: refuse before reading input.
     std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n",
                  cdcl::options::maxsatStrategy.selectedName());
-    std::fflush(nullptr);
-    std::_Exit(1);
+    cdcl::endProcess(1);
   }
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();
+  // One optimum is reported whatever the option n says; mode asp freezes
+  // its named atoms itself.
+  freezeInputsForEnumeration = false;
 }
 
 MaxSatSolver::~MaxSatSolver() {}

@@ -5,6 +5,7 @@
 
 #include "engine/Sort.h"
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
 
 namespace cdcl {
 
@@ -41,8 +42,7 @@ void parseCommandLine(int& argc, char** argv, bool strict) {
     if (consumed) continue;
     if (strict && argument[0] == '-') {
       std::fprintf(stderr, "ERROR! Unknown flag \"%s\". Use '--%shelp' for help.\n", argument + 1, helpPrefix);
-      std::fflush(stderr);
-      std::exit(1);
+      endProcess(1);
     }
     argv[kept++] = argv[i];
   }
@@ -67,8 +67,7 @@ void printOptionHelp(char** argv, bool verbose) {
   std::fprintf(stderr, "  --%shelp        Print help message.\n", helpPrefix);
   std::fprintf(stderr, "  --%shelp-verb   Print verbose help message.\n", helpPrefix);
   std::fprintf(stderr, "\n");
-  std::fflush(stderr);
-  std::exit(0);
+  endProcess(0);
 }
 
 }  // namespace cdcl

@@ -1,4 +1,5 @@
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
 
 #include <cerrno>
 #include <cmath>
@@ -37,8 +38,7 @@ namespace {
 
 [[noreturn]] void valueError(const char* value, const char* problem, const char* flagName) {
   std::fprintf(stderr, "ERROR! value <%s> is %s for option \"%s\".\n", value, problem, flagName);
-  std::fflush(stderr);
-  std::exit(1);
+  endProcess(1);
 }
 
 }  // namespace
