@@ -52,8 +52,14 @@ void MaxSatSolver::backtrackToRoot() {
 
 void MaxSatSolver::updateUpperBound() {
   int64_t cost = lowerBound;
-  for (Literal l : softLiterals)
-    if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  if (inputCostBound) {
+    cost = inputCostBase;
+    for (int i = 0; i < inputSoftLiterals.size(); i++)
+      if (isFalse(inputSoftLiterals[i])) cost += inputSoftWeights[i];
+  } else {
+    for (Literal l : softLiterals)
+      if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  }
   if (cost >= upperBound) return;
   upperBound = cost;
   storeModel();
@@ -180,6 +186,7 @@ void MaxSatSolver::optimize() {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
           lowerCoreWeight(core[0], level);
+          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(core[0], level);
         } else if (core.size() >= 2) {
           (this->*coreStrategy)(core, level);
         }
@@ -224,6 +231,11 @@ void MaxSatSolver::printBestModel() {
 TruthValue MaxSatSolver::solveOnce() {
   upperBound = INT64_MAX;
   assumptions.clear();
+  if (inputCostBound) {
+    inputCostBase = lowerBound;
+    softLiterals.copyTo(inputSoftLiterals);
+    for (Literal l : softLiterals) inputSoftWeights.push(weights[cdcl::variableOf(l)]);
+  }
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
     std::fputs("s UNSATISFIABLE\n", stdout);

@@ -32,6 +32,7 @@ const StrategyEntry strategies[] = {
     {"pmres-log", &MaxSatSolver::corePmresLog},
     {"pmres-split-conj", &MaxSatSolver::corePmresSplitConj},
     {"kdyn", &MaxSatSolver::coreKdyn},
+    {"oll", &MaxSatSolver::coreOll},
 };
 
 constexpr int strategyCount = int(sizeof strategies / sizeof strategies[0]);
@@ -50,7 +51,8 @@ int MaxSatSolver::strategyChoiceCount() { return strategyCount; }
 
 MaxSatSolver::MaxSatSolver()
     : chunkParameter(cdcl::options::maxsatTag()), printOptimalModel(cdcl::options::maxsatPrintModel()) {
-  coreStrategy = strategyOfChoice(cdcl::options::maxsatStrategy());
+  coreStrategy = cdcl::options::maxsatFast() ? &MaxSatSolver::coreOll
+                                             : strategyOfChoice(cdcl::options::maxsatStrategy());
   if (coreStrategy == nullptr) {
     // A choice without a routine in this build: refuse before reading input.
     std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n",
@@ -58,6 +60,7 @@ MaxSatSolver::MaxSatSolver()
     std::fflush(nullptr);
     std::_Exit(1);
   }
+  inputCostBound = cdcl::options::maxsatFast();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

@@ -4,6 +4,7 @@
 #include "options/OptionTable.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace cdcl::options {
@@ -78,5 +79,33 @@ BoolOption randomInitialActivity("CORE", "rnd-init", "Randomize the initial acti
 DoubleOption garbageFraction("CORE", "gc-frac",
                              "The fraction of wasted memory allowed before a garbage collection is triggered", 0.2,
                              {0, infinity, false, false});
+
+// ---- Listed after the original sections ----------------------------------
+
+namespace {
+
+// A help line for a choice that an option accepts beyond its own listing.
+class ChoiceNote : public Option {
+ public:
+  ChoiceNote(const char* section, const char* flagName, const char* choice, const char* helpText)
+      : Option(section, flagName, helpText, "<enum>"), choice(choice) {}
+  bool tryParse(const char*) override { return false; }
+  void printHelp(bool verbose) override {
+    std::fprintf(stderr, "  -%s = %s (also accepted)\n", flagName, choice);
+    printVerboseHelp(verbose);
+  }
+  const char* choice;
+};
+
+}  // namespace
+
+BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
+                      "Use the fastest measured MaxSAT configuration (implies maxsat-strat=oll).", false);
+
+const bool ollChoiceAdded = (maxsatStrategy.addUnlistedChoice("oll"), listLater(maxsatFast), true);
+ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
+                   "OLL: each core gets a totalizer whose outputs become soft literals one at a time, as cores "
+                   "reach them.");
+const bool ollNoteListed = (listLater(ollNote), true);
 
 }  // namespace cdcl::options

@@ -42,5 +42,7 @@ extern IntOption ccminMode;
 extern IntOption phaseSaving;
 extern BoolOption randomInitialActivity;
 extern DoubleOption garbageFraction;
+// Fast MaxSAT configuration (listed after the original sections).
+extern BoolOption maxsatFast;
 
 }  // namespace cdcl::options
