@@ -63,6 +63,8 @@ void MaxSatSolver::updateUpperBound() {
   if (cost >= upperBound) return;
   upperBound = cost;
   storeModel();
+  if (bestModelPhases)
+    for (Variable v = 0; v < variableCount(); v++) savedPhase[v] = values[v] == cdcl::valueFalse ? 1 : 0;
   std::printf("c ub %lld\n", static_cast<long long>(cost));
   std::fflush(stdout);
 }
@@ -231,6 +233,9 @@ void MaxSatSolver::printBestModel() {
 TruthValue MaxSatSolver::solveOnce() {
   upperBound = INT64_MAX;
   assumptions.clear();
+  // Relaxation and totalizer variables come after the input's: as
+  // selectors they stay out of learnt clauses' LBD and watches.
+  if (relaxationSelectors) selectorThreshold = inputVariableCount - 1;
   if (inputCostBound) {
     inputCostBase = lowerBound;
     softLiterals.copyTo(inputSoftLiterals);

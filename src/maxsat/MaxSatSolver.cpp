@@ -60,7 +60,11 @@ MaxSatSolver::MaxSatSolver()
     std::fflush(nullptr);
     std::_Exit(1);
   }
-  inputCostBound = cdcl::options::maxsatFast();
+  const bool fast = cdcl::options::maxsatFast();
+  inputCostBound = fast || cdcl::options::maxsatInputCost();
+  bestModelPhases = fast || cdcl::options::maxsatBestPhase();
+  minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
+  relaxationSelectors = fast || cdcl::options::maxsatSelectors();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

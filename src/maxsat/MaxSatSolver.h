@@ -158,6 +158,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t inputCostBase = 0;  // the lower bound that reading established
   Vector<Literal> inputSoftLiterals;
   Vector<int64_t> inputSoftWeights;
+  // Each better model becomes the saved phases.
+  bool bestModelPhases = false;
+  // Conflicts per minimisation probe; -1 sizes the budget by CPU time.
+  // With a cap, minimisation as a whole spends at most the conflicts of
+  // the solve that found the core.
+  int64_t minimizeBudgetCap = -1;
+  // Variables beyond the input's count as selectors for the engine.
+  bool relaxationSelectors = false;
 };
 
 template <class Settled>

@@ -100,9 +100,25 @@ class ChoiceNote : public Option {
 }  // namespace
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
-                      "Use the fastest measured MaxSAT configuration (implies maxsat-strat=oll).", false);
+                      "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
+                      "maxsat-best-phase, maxsat-selectors and maxsat-min-budget=1000.",
+                      false);
+BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
+                           "Report and use as upper bound the cost of each model on the input's soft literals.",
+                           false);
+BoolOption maxsatBestPhase("FAST MAXSAT", "maxsat-best-phase",
+                           "Set the saved phases to each better model, so that search resumes near it.", false);
+BoolOption maxsatSelectors("FAST MAXSAT", "maxsat-selectors",
+                            "Treat relaxation variables as selectors in learning (not counted in LBD).", false);
+IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
+                               "Conflicts per core minimisation probe, at most those of the core's solve "
+                               "(-1: sized by CPU time).",
+                               -1, {-1, INT32_MAX});
 
-const bool ollChoiceAdded = (maxsatStrategy.addUnlistedChoice("oll"), listLater(maxsatFast), true);
+const bool ollChoiceAdded = (maxsatStrategy.addUnlistedChoice("oll"), listLater(maxsatFast),
+                             listLater(maxsatInputCost), listLater(maxsatBestPhase), listLater(maxsatMinimizeBudget),
+                             listLater(maxsatSelectors),
+                             true);
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
                    "OLL: each core gets a totalizer whose outputs become soft literals one at a time, as cores "
                    "reach them.");

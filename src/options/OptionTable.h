@@ -44,5 +44,9 @@ extern BoolOption randomInitialActivity;
 extern DoubleOption garbageFraction;
 // Fast MaxSAT configuration (listed after the original sections).
 extern BoolOption maxsatFast;
+extern BoolOption maxsatInputCost;
+extern BoolOption maxsatBestPhase;
+extern IntOption maxsatMinimizeBudget;
+extern BoolOption maxsatSelectors;
 
 }  // namespace cdcl::options
