@@ -82,6 +82,24 @@ int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
   return next;
 }
 
+int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
+  int64_t assumed = 0;
+  for (Literal l : softLiterals)
+    if (weights[cdcl::variableOf(l)] >= limit) assumed++;
+  int64_t next = nextWeightBelow(limit);
+  for (;;) {
+    int64_t added = 0;
+    for (Literal l : softLiterals) {
+      int64_t w = weights[cdcl::variableOf(l)];
+      if (w != 0 && w >= next && w < limit) added++;
+    }
+    if (added * 100 >= assumed * levelGainPercent) return next;
+    int64_t lower = nextWeightBelow(next);
+    if (lower == next) return next;
+    next = lower;
+  }
+}
+
 void MaxSatSolver::hardenSoftLiterals() {
   backtrackToRoot();
   dropSoftLiterals([this](Literal l, int64_t w) {
@@ -207,7 +225,7 @@ void MaxSatSolver::optimize() {
       continue;
     }
     if (softLiterals.empty()) return;
-    int64_t next = nextWeightBelow(level);
+    int64_t next = levelGainPercent > 0 ? coarseLevelBelow(level) : nextWeightBelow(level);
     if (next == level) return;
     variableLimit = phaseLimit;
     level = next;

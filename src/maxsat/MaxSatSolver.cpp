@@ -61,10 +61,14 @@ MaxSatSolver::MaxSatSolver()
     std::_Exit(1);
   }
   const bool fast = cdcl::options::maxsatFast();
-  inputCostBound = fast || cdcl::options::maxsatInputCost();
+  // oll charges false soft literals of a core only up to the outputs that
+  // cores have reached, so a model's relaxed cost may fall short of its
+  // real cost: its bounds must come from the input's soft literals.
+  inputCostBound = fast || cdcl::options::maxsatInputCost() || coreStrategy == &MaxSatSolver::coreOll;
   bestModelPhases = fast || cdcl::options::maxsatBestPhase();
   minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
   relaxationSelectors = fast || cdcl::options::maxsatSelectors();
+  levelGainPercent = cdcl::options::maxsatLevelGain();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

@@ -43,6 +43,9 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void updateUpperBound();
   void hardenSoftLiterals();
   int64_t nextWeightBelow(int64_t limit);
+  // The highest weight below `limit` whose level adds at least
+  // levelGainPercent percent to the soft literals assumed at `limit`.
+  int64_t coarseLevelBelow(int64_t limit);
   void optimize();
   // Both shrink `core` (negations of soft literals, in final-conflict
   // order) in place.
@@ -151,9 +154,10 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // output's count (-1 for other variables).
   Vector<int32_t> totalizerRootOf;
   Vector<int32_t> totalizerCountOf;
-  // With the fast configuration "c ub" reports the cost of the model on the
-  // input's soft literals rather than on the relaxed ones, which may count
-  // outputs that the model sets true without need.
+  // With oll or maxsat-input-cost "c ub" reports the cost of the model on
+  // the input's soft literals rather than on the relaxed ones, which may
+  // count outputs that the model sets true without need (and under oll
+  // miss outputs not yet reached).
   bool inputCostBound = false;
   int64_t inputCostBase = 0;  // the lower bound that reading established
   Vector<Literal> inputSoftLiterals;
@@ -164,6 +168,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // With a cap, minimisation as a whole spends at most the conflicts of
   // the solve that found the core.
   int64_t minimizeBudgetCap = -1;
+  // Weight levels coarser than one per distinct weight (0: one per weight).
+  int64_t levelGainPercent = 0;
   // Variables beyond the input's count as selectors for the engine.
   bool relaxationSelectors = false;
 };

@@ -104,12 +104,17 @@ BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "maxsat-best-phase, maxsat-selectors and maxsat-min-budget=1000.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
-                           "Report and use as upper bound the cost of each model on the input's soft literals.",
+                           "Report and use as upper bound the cost of each model on the input's soft literals "
+                           "(always so with maxsat-strat=oll).",
                            false);
 BoolOption maxsatBestPhase("FAST MAXSAT", "maxsat-best-phase",
                            "Set the saved phases to each better model, so that search resumes near it.", false);
 BoolOption maxsatSelectors("FAST MAXSAT", "maxsat-selectors",
                             "Treat relaxation variables as selectors in learning (not counted in LBD).", false);
+IntOption maxsatLevelGain("FAST MAXSAT", "maxsat-level-gain",
+                          "Take a lower weight level only when it adds this percentage of the soft literals "
+                          "assumed so far (0: every distinct weight is a level).",
+                          0, {0, INT32_MAX});
 IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "Conflicts per core minimisation probe, at most those of the core's solve "
                                "(-1: sized by CPU time).",
@@ -117,7 +122,7 @@ IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
 
 const bool ollChoiceAdded = (maxsatStrategy.addUnlistedChoice("oll"), listLater(maxsatFast),
                              listLater(maxsatInputCost), listLater(maxsatBestPhase), listLater(maxsatMinimizeBudget),
-                             listLater(maxsatSelectors),
+                             listLater(maxsatSelectors), listLater(maxsatLevelGain),
                              true);
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
                    "OLL: each core gets a totalizer whose outputs become soft literals one at a time, as cores "

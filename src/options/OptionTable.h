@@ -48,5 +48,6 @@ extern BoolOption maxsatInputCost;
 extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
+extern IntOption maxsatLevelGain;
 
 }  // namespace cdcl::options

@@ -13,7 +13,10 @@ from test_maxsat_random import small_instances
 
 STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "one-pmres-2",
               "pmres", "pmres-reverse", "pmres-log", "pmres-split-conj", "kdyn", "oll"]
-CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + [["-maxsat-fast"]]
+# Each option of the fast configuration alone, then the configuration itself.
+FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
+                ["-maxsat-level-gain=100"], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
+CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS
 
 
 class EveryStrategy(tt.TessarTestCase):
@@ -45,10 +48,10 @@ class EveryStrategy(tt.TessarTestCase):
         # again (deep totalizers, long chains).
         rng = random.Random(5)
         instances = []
-        for _ in range(24):
-            n = rng.randint(6, 12)
+        for _ in range(60):
+            n = rng.randint(6, 14)
             instances.append(ms.random_instance(rng, n, rng.randint(0, n), rng.randint(4 * n, 8 * n),
-                                                max_weight=rng.choice([1, 3])))
+                                                max_weight=rng.choice([1, 3, 10])))
         for configuration in CONFIGURATIONS:
             for i, instance in enumerate(instances):
                 text = instance.classic()
