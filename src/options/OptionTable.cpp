@@ -120,13 +120,23 @@ IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "(-1: sized by CPU time).",
                                -1, {-1, INT32_MAX});
 
-const bool ollChoiceAdded = (maxsatStrategy.addUnlistedChoice("oll"), listLater(maxsatFast),
-                             listLater(maxsatInputCost), listLater(maxsatBestPhase), listLater(maxsatMinimizeBudget),
-                             listLater(maxsatSelectors), listLater(maxsatLevelGain),
-                             true);
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
                    "OLL: each core gets a totalizer whose outputs become soft literals one at a time, as cores "
                    "reach them.");
-const bool ollNoteListed = (listLater(ollNote), true);
+
+namespace {
+
+// Constructed after every option above (definition order within this
+// translation unit): moves the later options out of the original listing.
+struct LaterListing {
+  LaterListing() {
+    maxsatStrategy.addUnlistedChoice("oll");
+    Option* later[] = {&maxsatFast,      &maxsatInputCost, &maxsatBestPhase, &maxsatSelectors,
+                       &maxsatLevelGain, &maxsatMinimizeBudget, &ollNote};
+    for (Option* option : later) listLater(*option);
+  }
+} laterListing;
+
+}  // namespace
 
 }  // namespace cdcl::options
