@@ -200,8 +200,11 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         addToLowerBound(level);
         finalConflict.copyTo(core);
+        coreCounts.cores++;
+        coreCounts.literalsFound += uint64_t(core.size());
         minimizeCore(core, level);
         trimCore(core);
+        coreCounts.literalsKept += uint64_t(core.size());
         if (core.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.

@@ -149,6 +149,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t softWeightTotal = 0;
   Vector<Literal> relaxationClause;  // scratch of the addClause helpers
   Vector<Literal> core;  // the core at hand, between the solve and the strategy
+  // Figures of the run for reports: cores from solves (unit ones
+  // included), and their literals as found and after shrinking.
+  struct CoreCounts {
+    uint64_t cores = 0;
+    uint64_t literalsFound = 0;
+    uint64_t literalsKept = 0;
+  } coreCounts;
   Vector<TotalizerNode> totalizerNodes;
   // By variable, for the root outputs of the totalizers: the root and the
   // output's count (-1 for other variables).
