@@ -81,11 +81,19 @@ void MaxSatSolver::backtrackToRoot() {
 
 void MaxSatSolver::updateUpperBound() {
   int64_t cost = lowerBound;
-  for (Literal l : softLiterals)
-    if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  if (inputCostBound) {
+    cost = inputCostBase;
+    for (int i = 0; i < inputSoftLiterals.size(); i++)
+      if (isFalse(inputSoftLiterals[i])) cost += inputSoftWeights[i];
+  } else {
+    for (Literal l : softLiterals)
+      if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  }
   if (cost >= upperBound) return;
   upperBound = cost;
   storeModel();
+  if (bestModelPhases)
+    for (Variable v = 0; v < variableCount(); v++) savedPhase[v] = values[v] == cdcl::valueFalse ? 1 : 0;
   reportBetterModel(cost);
 }
 
@@ -100,6 +108,24 @@ int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
     }
   }
   return next;
+}
+
+int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
+  int64_t assumed = 0;
+  for (Literal l : softLiterals)
+    if (weights[cdcl::variableOf(l)] >= limit) assumed++;
+  int64_t next = nextWeightBelow(limit);
+  for (;;) {
+    int64_t added = 0;
+    for (Literal l : softLiterals) {
+      int64_t w = weights[cdcl::variableOf(l)];
+      if (w != 0 && w >= next && w < limit) added++;
+    }
+    if (added * 100 >= assumed * levelGainPercent) return next;
+    int64_t lower = nextWeightBelow(next);
+    if (lower == next) return next;
+    next = lower;
+  }
 }
 
 void MaxSatSolver::hardenSoftLiterals() {
@@ -205,14 +231,18 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         addToLowerBound(level);
         finalConflict.copyTo(coreAtHand);
+        coreCounts.cores++;
         if (statisticsOn()) statistics.coreFound(coreAtHand.size());
+        coreCounts.literalsFound += uint64_t(coreAtHand.size());
         minimizeCore(coreAtHand, level);
         trimCore(coreAtHand);
+        coreCounts.literalsKept += uint64_t(coreAtHand.size());
         if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
         if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
           lowerCoreWeight(coreAtHand[0], level);
+          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(coreAtHand[0], level);
         } else if (coreAtHand.size() >= 2) {
           (this->*coreStrategy)(coreAtHand, level);
         }
@@ -231,7 +261,7 @@ void MaxSatSolver::optimize() {
       continue;
     }
     if (softLiterals.empty()) return;
-    int64_t next = nextWeightBelow(level);
+    int64_t next = levelGainPercent > 0 ? coarseLevelBelow(level) : nextWeightBelow(level);
     if (next == level) return;
     variableLimit = phaseLimit;
     level = next;
@@ -257,6 +287,14 @@ void MaxSatSolver::printBestModel() {
 TruthValue MaxSatSolver::solveOnce() {
   upperBound = INT64_MAX;
   assumptions.clear();
+  // Relaxation and totalizer variables come after the input's: as
+  // selectors they stay out of learnt clauses' LBD and watches.
+  if (relaxationSelectors) selectorThreshold = inputVariableCount - 1;
+  if (inputCostBound) {
+    inputCostBase = lowerBound;
+    softLiterals.copyTo(inputSoftLiterals);
+    for (Literal l : softLiterals) inputSoftWeights.push(weights[cdcl::variableOf(l)]);
+  }
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
     reportUnsatisfiable();
