@@ -80,9 +80,6 @@ DoubleOption garbageFraction("CORE", "gc-frac",
                              "The fraction of wasted memory allowed before a garbage collection is triggered", 0.2,
                              {0, infinity, false, false});
 
-// Reporting. Its section sorts after every section above, so the help
-// listing only gains lines.
-BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 // ---- Listed after the original sections ----------------------------------
 
 namespace {
@@ -123,6 +120,8 @@ IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "(-1: sized by CPU time).",
                                -1, {-1, INT32_MAX});
 
+BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
+
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
                    "OLL: each core gets a totalizer whose outputs become soft literals one at a time, as cores "
                    "reach them.");
@@ -134,8 +133,8 @@ namespace {
 struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
-    Option* later[] = {&maxsatFast,      &maxsatInputCost, &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain, &maxsatMinimizeBudget, &ollNote};
+    Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
+                       &maxsatLevelGain, &maxsatMinimizeBudget, &ollNote,         &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;
