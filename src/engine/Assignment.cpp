@@ -1,5 +1,6 @@
 // Variables, decision levels, backtracking with phase saving, input clause
 // insertion at level 0, and the engine's pseudo-random numbers.
+#include <cassert>
 #include <cmath>
 
 #include "engine/Solver.h"
@@ -56,6 +57,7 @@ void Solver::backtrackTo(int level) {
   // truncate keeps the undone entries readable until they are overwritten.
   trail.truncate(start);
   trailLimits.truncate(level);
+  assert(trailIsConsistent());
 }
 
 bool Solver::addClauseVector(Vector<Literal>& literals) {

@@ -2,6 +2,7 @@
 // removal of clauses satisfied at level 0, clause deletion, and compaction
 // of the arena once enough of it is wasted.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "engine/Solver.h"
@@ -53,6 +54,7 @@ void Solver::reduceLearnts() {
   }
   learntClauses.truncate(kept);
   compactIfWasteful();
+  assert(trailIsConsistent() && watchesAreConsistent());
 }
 
 bool Solver::isLocked(const Clause& c) const {

@@ -7,6 +7,7 @@
 // trail is much longer than its recent average, since the search then seems
 // close to a model.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/Solver.h"
@@ -30,6 +31,7 @@ TruthValue Solver::frontEndSearch() {
       // copied but this schedule never read it, and searches run with
       // -max-var-decay set must stay as they are.
       if (conflicts % 5000 == 0 && variableDecay < 0.95) variableDecay += 0.01;
+      if (conflicts >= progressMark) onProgressMark();
       if (decisionLevel() == 0) return valueFalse;
 
       trailQueue.push(uint32_t(trail.size()));
@@ -56,6 +58,7 @@ TruthValue Solver::frontEndSearch() {
       if (learnt.size() == 1) {
         enqueue(learnt[0]);
         unitLearnts++;
+        onUnitLearnt(learnt[0]);
       } else {
         const ClauseRef ref = arena.allocate(learnt, true);
         Clause& c = arena[ref];
@@ -68,6 +71,7 @@ TruthValue Solver::frontEndSearch() {
         watchClause(ref);
         bumpClause(c);
         enqueue(learnt[0], ref);
+        onClauseLearnt(c);
       }
 
       variableIncrement *= 1 / variableDecay;
@@ -101,6 +105,7 @@ TruthValue Solver::frontEndSearch() {
         openDecisionLevel();
       } else if (isFalse(a)) {
         extractFinalConflict(negate(a), finalConflict);
+        assert(finalConflictNegatesAssumptions());
         return valueFalse;
       } else {
         next = a;
@@ -110,7 +115,10 @@ TruthValue Solver::frontEndSearch() {
     if (next == undefinedLiteral) {
       decisions++;
       next = chooseDecisionLiteral();
-      if (next == undefinedLiteral) return valueTrue;
+      if (next == undefinedLiteral) {
+        assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
+        return valueTrue;
+      }
     }
     openDecisionLevel();
     enqueue(next);
@@ -118,6 +126,7 @@ TruthValue Solver::frontEndSearch() {
 
   // End of the period: restart (to the assumption levels in incremental
   // mode, which keeps them decided).
+  assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
   lbdQueue.clearFast();
   progressEstimate = estimateProgress();
   int level = 0;

@@ -55,6 +55,7 @@ class InterruptFlag {
   InterruptFlag() = default;
   InterruptFlag(const InterruptFlag& other) : flag(other.flag.load()) {}
   void set() { flag.store(true, std::memory_order_relaxed); }
+  void clear() { flag.store(false, std::memory_order_relaxed); }
   bool isSet() const { return flag.load(std::memory_order_relaxed); }
 
  private:
@@ -83,10 +84,13 @@ class Solver : public Clone {
   virtual void onLearntClauseUsed(Clause&, ClauseRef) {}
   virtual bool isRootLevelInconsistent() { return false; }
   virtual void onRootLevel() {}
+  // Called for every clause the search learns (units too).
   virtual void onUnitLearnt(Literal) {}
   virtual void onClauseLearnt(Clause&) {}
   virtual bool shouldStopAtConflict() { return false; }
   virtual bool keepReduceInterval() { return false; }
+  // Called when the conflict count reaches progressMark (progress reports).
+  virtual void onProgressMark() {}
   virtual TruthValue solveInternal(bool doSimplify, bool turnOff);  // Assumptions.cpp
   virtual void reduceLearnts();                                     // ClauseDatabase.cpp
   virtual void relocateReferences(ClauseArena& target);             // ClauseDatabase.cpp
@@ -197,6 +201,12 @@ class Solver : public Clone {
   }
   void requestInterrupt() { interruptRequested.set(); }
 
+  // ---- Consistency checks for assertions and tests (Invariants.cpp) -------
+  bool trailIsConsistent() const;
+  bool watchesAreConsistent() const;
+  bool propagationIsComplete() const;  // at a propagation fixpoint only
+  bool finalConflictNegatesAssumptions() const;
+
   // ---- Parameters copied from the options at construction -----------------
   int ccminMode;
   int phaseSaving;
@@ -255,6 +265,7 @@ class Solver : public Clone {
   double clauseIncrement = 1.0;
   uint32_t currentStamp = 0;
   double progressEstimate = 0;
+  uint64_t progressMark = UINT64_MAX;
 
   // ---- Analysis scratch ---------------------------------------------------
   Vector<Literal> lastLevelLiterals;

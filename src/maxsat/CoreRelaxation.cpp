@@ -29,8 +29,8 @@ bool MaxSatSolver::addClause(Literal a, Literal b, Literal c) {
   return addClauseVector(relaxationClause);
 }
 
-void MaxSatSolver::takeCoreLiterals(Vector<Literal>& inputs, int64_t quota, int64_t w, Vector<Literal>* taken) {
-  Vector<Literal>& core = finalConflict;
+void MaxSatSolver::takeCoreLiterals(Vector<Literal>& core, Vector<Literal>& inputs, int64_t quota, int64_t w,
+                                    Vector<Literal>* taken) {
   while (quota > 0 && !core.empty()) {
     Literal x = core.last();
     lowerCoreWeight(x, w);

@@ -9,6 +9,7 @@
 // from its last literal backwards follows the assumption order.
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -30,31 +31,33 @@ void filterAgainstCore(Vector<Literal>& list, int count, const Vector<Literal>& 
 
 }  // namespace
 
-void MaxSatSolver::trimCore() {
-  if (finalConflict.size() <= 1) return;
+void MaxSatSolver::trimCore(Vector<Literal>& core) {
+  if (core.size() <= 1) return;
+  const TrimmingTimer timer;
   for (int pass = 1;; pass++) {
     assumptions.clear();
-    for (Literal l : finalConflict) assumptions.push(cdcl::negate(l));
+    for (Literal l : core) assumptions.push(cdcl::negate(l));
     TruthValue result = SatSolver::solveOnce();
     backtrackToRoot();
-    if (result != cdcl::valueFalse || finalConflict.empty()) {
-      // Only an unsatisfiable clause set ends here: keep the core we had.
-      finalConflict.clear();
-      for (Literal l : assumptions) finalConflict.push(cdcl::negate(l));
+    // Only an unsatisfiable clause set ends here: keep the core we had.
+    if (result != cdcl::valueFalse || finalConflict.empty()) return;
+    if (finalConflict.size() <= 1) {
+      finalConflict.copyTo(core);
       return;
     }
-    if (finalConflict.size() <= 1) return;
-    if (finalConflict.size() < assumptions.size()) continue;
-    if (pass % 2 == 1) {
-      finalConflict.clear();
-      for (Literal l : assumptions) finalConflict.push(cdcl::negate(l));
+    if (finalConflict.size() < assumptions.size()) {
+      finalConflict.copyTo(core);
+      continue;
     }
+    // No progress: an odd pass keeps the core in assumption order, an even
+    // one takes the engine's order.
+    if (pass % 2 == 0) finalConflict.copyTo(core);
     return;
   }
 }
 
-void MaxSatSolver::minimizeCore(int64_t w) {
-  if (finalConflict.size() <= 1) return;
+void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
+  if (core.size() <= 1) return;
   uint64_t spent = conflicts - iterationStartConflicts;
   double elapsed = cdcl::processCpuSeconds() - iterationStartTime;
   // At most what the core's own solve spent, and at most 30 seconds' worth
@@ -65,11 +68,9 @@ void MaxSatSolver::minimizeCore(int64_t w) {
     if (capped < double(budget)) budget = uint64_t(capped);
   }
 
-  trimCore();
+  trimCore(core);
   if (budget == 0) return;
 
-  Vector<Literal> core;
-  finalConflict.moveTo(core);
   Vector<Literal> candidates;
   for (Literal l : core) candidates.push(cdcl::negate(l));
   assumptions.clear();
@@ -104,9 +105,9 @@ void MaxSatSolver::minimizeCore(int64_t w) {
         Vector<Literal> probe;
         assumptions.moveTo(probe);
         backtrackToRoot();
-        trimCore();
+        finalConflict.copyTo(core);
+        trimCore(core);
         probe.moveTo(assumptions);
-        finalConflict.moveTo(core);
         filterAgainstCore(assumptions, before, core);
         fixed = assumptions.size();
         filterAgainstCore(candidates, candidates.size(), core);
@@ -123,7 +124,6 @@ void MaxSatSolver::minimizeCore(int64_t w) {
       if (budget > rate) budget >>= 1;
     }
   }
-  core.copyTo(finalConflict);
 }
 
 }  // namespace tessar

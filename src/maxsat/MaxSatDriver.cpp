@@ -21,11 +21,13 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
 // Runs in signal context: write(2) and _exit only.
 void MaxSatSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char text[] = "s UNKNOWN\n";
   const char* rest = text;
   size_t left = sizeof text - 1;
@@ -41,8 +43,37 @@ void MaxSatSolver::interrupt() {
 
 void MaxSatSolver::addToLowerBound(int64_t amount) {
   lowerBound += amount;
-  std::printf("o %lld\n", static_cast<long long>(lowerBound));
+  reportLowerBound(lowerBound);
+}
+
+void MaxSatSolver::reportLowerBound(int64_t bound) {
+  std::printf("o %lld\n", static_cast<long long>(bound));
   std::fflush(stdout);
+}
+
+void MaxSatSolver::reportBetterModel(int64_t cost) {
+  std::printf("c ub %lld\n", static_cast<long long>(cost));
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::reportUnsatisfiable() {
+  std::fputs("s UNSATISFIABLE\n", stdout);
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::reportOptimum(int64_t optimum) {
+  // The result is decided: a termination signal must not cut it short.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+
+  std::printf("o %lld\n", static_cast<long long>(optimum));
+  std::fflush(stdout);
+  std::fputs("s OPTIMUM FOUND\n", stdout);
+  std::fflush(stdout);
+  if (printOptimalModel) printBestModel();
 }
 
 void MaxSatSolver::backtrackToRoot() {
@@ -57,8 +88,7 @@ void MaxSatSolver::updateUpperBound() {
   if (cost >= upperBound) return;
   upperBound = cost;
   storeModel();
-  std::printf("c ub %lld\n", static_cast<long long>(cost));
-  std::fflush(stdout);
+  reportBetterModel(cost);
 }
 
 int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
@@ -76,21 +106,15 @@ int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
 
 void MaxSatSolver::hardenSoftLiterals() {
   backtrackToRoot();
-  int kept = 0;
-  for (int i = 0; i < softLiterals.size(); i++) {
-    Literal l = softLiterals[i];
-    Variable v = cdcl::variableOf(l);
-    if (weights[v] + lowerBound < upperBound) {
-      softLiterals[kept++] = l;
-      continue;
-    }
+  dropSoftLiterals([this](Literal l, int64_t w) {
+    if (w + lowerBound < upperBound) return false;
     // Falsifying it would cost at least the best model's cost.
     relaxationClause.clear();
     relaxationClause.push(l);
     addClauseVector(relaxationClause);
-    weights[v] = 0;
-  }
-  softLiterals.truncate(kept);
+    weights[cdcl::variableOf(l)] = 0;
+    return true;
+  });
 }
 
 void MaxSatSolver::processClauseCores() {
@@ -99,7 +123,8 @@ void MaxSatSolver::processClauseCores() {
   for (Literal l : softLiterals)
     if (weights[cdcl::variableOf(l)] != commonWeight) return;
 
-  // The soft literal of each variable, if any.
+  // The soft literal of each variable, if any. Strategy calls below add
+  // soft literals only on new variables, which no input clause contains.
   Vector<Literal> softOf(variableCount(), cdcl::undefinedLiteral);
   for (Literal l : softLiterals) softOf[cdcl::variableOf(l)] = l;
 
@@ -121,10 +146,9 @@ void MaxSatSolver::processClauseCores() {
     if (c.state == 0) ordered[start[int(c.size)]++] = ref;
   }
 
-  Vector<Literal> core;
   for (ClauseRef ref : ordered) {
     const cdcl::Clause& c = arena[ref];
-    core.clear();
+    coreAtHand.clear();
     int64_t smallest = 0;
     bool usable = true;
     for (int i = 0; i < int(c.size) && usable; i++) {
@@ -137,20 +161,20 @@ void MaxSatSolver::processClauseCores() {
         break;
       }
       int64_t w = weights[v];
-      if (core.empty() || w < smallest) smallest = w;
-      core.push(l);
+      if (coreAtHand.empty() || w < smallest) smallest = w;
+      coreAtHand.push(l);
     }
-    if (!usable || core.empty() || smallest == 0) continue;
+    if (!usable || coreAtHand.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
-    if (core.size() == 1) {
+    if (statisticsOn()) statistics.clauseCoreFound(coreAtHand.size());
+    if (coreAtHand.size() == 1) {
       // The clause alone forces the soft literal false.
-      lowerCoreWeight(core[0], smallest);
+      lowerCoreWeight(coreAtHand[0], smallest);
       continue;
     }
-    core.copyTo(finalConflict);
-    (this->*coreStrategy)(smallest);
+    (this->*coreStrategy)(coreAtHand, smallest);
   }
-  finalConflict.clear();
+  coreAtHand.clear();
 }
 
 void MaxSatSolver::optimize() {
@@ -163,38 +187,38 @@ void MaxSatSolver::optimize() {
     hardenSoftLiterals();
     assumptions.clear();
     backtrackToRoot();
-    int kept = 0;
-    for (int i = 0; i < softLiterals.size(); i++) {
-      Literal l = softLiterals[i];
-      Variable v = cdcl::variableOf(l);
-      int64_t w = weights[v];
-      if (w == 0) continue;
-      softLiterals[kept++] = l;
-      if (w >= level && v < variableLimit) assumptions.push(l);
-    }
-    softLiterals.truncate(kept);
+    dropSoftLiterals([&](Literal l, int64_t w) {
+      if (w == 0) return true;
+      if (w >= level && cdcl::variableOf(l) < variableLimit) assumptions.push(l);
+      return false;
+    });
 
     iterationStartConflicts = conflicts;
     iterationStartPropagations = propagations;
     iterationStartTime = cdcl::processCpuSeconds();
+    if (statisticsOn()) statistics.stratumEntered(level);
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
       TruthValue result = SatSolver::solveOnce();
+      if (interruptRequested.isSet()) return;
       if (result == cdcl::valueFalse) {
         backtrackToRoot();
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
-        minimizeCore(level);
-        trimCore();
-        if (finalConflict.size() == 1) {
+        finalConflict.copyTo(coreAtHand);
+        if (statisticsOn()) statistics.coreFound(coreAtHand.size());
+        minimizeCore(coreAtHand, level);
+        trimCore(coreAtHand);
+        if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
+        if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(finalConflict[0], level);
-          finalConflict.clear();
-        } else if (finalConflict.size() >= 2) {
-          (this->*coreStrategy)(level);
+          lowerCoreWeight(coreAtHand[0], level);
+        } else if (coreAtHand.size() >= 2) {
+          (this->*coreStrategy)(coreAtHand, level);
         }
+        coreAtHand.clear();
         continue;
       }
       if (result == cdcl::valueTrue) updateUpperBound();
@@ -237,34 +261,30 @@ TruthValue MaxSatSolver::solveOnce() {
   assumptions.clear();
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
-    std::fputs("s UNSATISFIABLE\n", stdout);
-    std::fflush(stdout);
+    reportUnsatisfiable();
     return cdcl::valueFalse;
   }
   if (result == cdcl::valueTrue) updateUpperBound();
+  // Only the library's terminate callback sets the flag in this mode; a
+  // signal ends the process at once.
+  if (interruptRequested.isSet()) return cdcl::valueUndefined;
 
   // Soft literals fixed at level 0 are settled once and for all.
   backtrackToRoot();
-  int kept = 0;
-  for (int i = 0; i < softLiterals.size(); i++) {
-    Literal l = softLiterals[i];
-    Variable v = cdcl::variableOf(l);
-    if (isUnassigned(l)) {
-      softLiterals[kept++] = l;
-      continue;
-    }
-    if (isFalse(l)) addToLowerBound(weights[v]);
-    weights[v] = 0;
-  }
-  softLiterals.truncate(kept);
+  dropSoftLiterals([this](Literal l, int64_t w) {
+    if (isUnassigned(l)) return false;
+    if (isFalse(l)) addToLowerBound(w);
+    weights[cdcl::variableOf(l)] = 0;
+    return true;
+  });
 
   processClauseCores();
   for (;;) {
     hardenSoftLiterals();
     optimize();
+    if (interruptRequested.isSet()) return cdcl::valueUndefined;
     if (upperBound == INT64_MAX) {
-      std::fputs("s UNSATISFIABLE\n", stdout);
-      std::fflush(stdout);
+      reportUnsatisfiable();
       return cdcl::valueFalse;
     }
     if (upperBound <= lowerBound) break;
@@ -276,7 +296,9 @@ TruthValue MaxSatSolver::solveOnce() {
       lowerBound = upperBound;
       break;
     }
-    if (SatSolver::solveOnce() != cdcl::valueTrue) {
+    TruthValue last = SatSolver::solveOnce();
+    if (interruptRequested.isSet()) return cdcl::valueUndefined;
+    if (last != cdcl::valueTrue) {
       lowerBound = upperBound;
       break;
     }
@@ -284,20 +306,7 @@ TruthValue MaxSatSolver::solveOnce() {
     if (upperBound <= lowerBound) break;
     // A model that the bounds do not settle: optimise on rather than report it.
   }
-  int64_t optimum = lowerBound;
-
-  // The result is decided: a termination signal must not cut it short.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-
-  std::printf("o %lld\n", static_cast<long long>(optimum));
-  std::fflush(stdout);
-  std::fputs("s OPTIMUM FOUND\n", stdout);
-  std::fflush(stdout);
-  if (printOptimalModel) printBestModel();
+  reportOptimum(lowerBound);
   return cdcl::valueTrue;
 }
 

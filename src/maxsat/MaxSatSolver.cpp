@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "options/OptionTable.h"
 
@@ -18,7 +17,8 @@ struct StrategyEntry {
   MaxSatSolver::CoreStrategy routine;
 };
 
-// Compared in this order, by exact text.
+// In the order of the maxsat-strat choices, so that the option's selected
+// index picks the routine.
 const StrategyEntry strategies[] = {
     {"one", &MaxSatSolver::coreOne},
     {"one-2", &MaxSatSolver::coreOne2},
@@ -29,37 +29,37 @@ const StrategyEntry strategies[] = {
     {"one-pmres-2", &MaxSatSolver::coreOnePmres2},
     {"pmres", &MaxSatSolver::corePmres},
     {"pmres-reverse", &MaxSatSolver::corePmresReverse},
-    {"pmres-split-conj", &MaxSatSolver::corePmresSplitConj},
     {"pmres-log", &MaxSatSolver::corePmresLog},
+    {"pmres-split-conj", &MaxSatSolver::corePmresSplitConj},
     {"kdyn", &MaxSatSolver::coreKdyn},
 };
 
-int32_t disjointCorePolicyNamed(const char* name) {
-  if (std::strcmp(name, "no") == 0) return 0;
-  if (std::strcmp(name, "pre") == 0) return 1;
-  if (std::strcmp(name, "all") == 0) return 2;
-  return 0;
-}
+constexpr int strategyCount = int(sizeof strategies / sizeof strategies[0]);
 
 }  // namespace
 
-MaxSatSolver::CoreStrategy MaxSatSolver::strategyNamed(const char* name) {
-  for (const StrategyEntry& entry : strategies)
-    if (std::strcmp(entry.name, name) == 0) return entry.routine;
-  return nullptr;
+MaxSatSolver::CoreStrategy MaxSatSolver::strategyOfChoice(int index) {
+  return index >= 0 && index < strategyCount ? strategies[index].routine : nullptr;
 }
+
+const char* MaxSatSolver::strategyNameOfChoice(int index) {
+  return index >= 0 && index < strategyCount ? strategies[index].name : nullptr;
+}
+
+int MaxSatSolver::strategyChoiceCount() { return strategyCount; }
 
 MaxSatSolver::MaxSatSolver()
     : chunkParameter(cdcl::options::maxsatTag()), printOptimalModel(cdcl::options::maxsatPrintModel()) {
-  const char* strategyName = cdcl::options::maxsatStrategy.selectedName();
-  coreStrategy = strategyNamed(strategyName);
+  coreStrategy = strategyOfChoice(cdcl::options::maxsatStrategy());
   if (coreStrategy == nullptr) {
-    // A routine that is not part of this build: refuse before reading input.
-    std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n", strategyName);
+    // A choice without a routine in this build: refuse before reading input.
+    std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n",
+                 cdcl::options::maxsatStrategy.selectedName());
     std::fflush(nullptr);
     std::_Exit(1);
   }
-  disjointCorePolicy = disjointCorePolicyNamed(cdcl::options::maxsatDisjointCores.selectedName());
+  // The choices no, pre, all are the policies 0, 1, 2.
+  disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();
 }
 

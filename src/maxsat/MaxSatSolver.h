@@ -44,13 +44,28 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void hardenSoftLiterals();
   int64_t nextWeightBelow(int64_t limit);
   void optimize();
-  void trimCore();
-  void minimizeCore(int64_t weight);
+  // Both shrink `core` (negations of soft literals, in final-conflict
+  // order) in place.
+  void trimCore(Vector<Literal>& core);
+  void minimizeCore(Vector<Literal>& core, int64_t weight);
   void processClauseCores();
+  // Drops, keeping the order of the rest, every soft literal for which
+  // `settled` (called with the literal and its weight) is true.
+  template <class Settled>
+  void dropSoftLiterals(Settled settled);
   // Backtrack to level 0 followed by the front-end hook.
   void backtrackToRoot();
   // The model line of the best model, in the notation of the input format.
   void printBestModel();
+
+  // ---- Reporting (MaxSatDriver.cpp) -----------------------------------------
+  // The run's output lines: "o BOUND", "c ub COST", "s UNSATISFIABLE", and
+  // the optimum with "s OPTIMUM FOUND" and the model. A solver embedded in
+  // another program overrides them to stay silent.
+  virtual void reportLowerBound(int64_t bound);
+  virtual void reportBetterModel(int64_t cost);
+  virtual void reportUnsatisfiable();
+  virtual void reportOptimum(int64_t optimum);
 
   // ---- Steps shared by the strategies (CoreRelaxation.cpp) ----------------
   // Lowers the weight of the soft literal whose negation is coreLiteral.
@@ -60,10 +75,11 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void addSoftLiteral(Literal l) { softLiterals.push(l); }
   bool addClause(Literal a, Literal b);
   bool addClause(Literal a, Literal b, Literal c);
-  // Moves up to `quota` literals from the end of the final conflict into
-  // `inputs` as soft literals (their negations), each losing w of its
-  // weight; with `taken`, the core literals themselves are collected too.
-  void takeCoreLiterals(Vector<Literal>& inputs, int64_t quota, int64_t w, Vector<Literal>* taken = nullptr);
+  // Moves up to `quota` literals from the end of `core` into `inputs` as
+  // soft literals (their negations), each losing w of its weight; with
+  // `taken`, the core literals themselves are collected too.
+  void takeCoreLiterals(Vector<Literal>& core, Vector<Literal>& inputs, int64_t quota, int64_t w,
+                        Vector<Literal>* taken = nullptr);
   // Creates k frozen outputs of weight w, ordered by the clauses
   // (not out_{i-1} or out_i) so that the false ones form a prefix, where
   // out_i is y_i, or its negation with `negativeOutputs`; each out_i becomes
@@ -74,24 +90,27 @@ class MaxSatSolver : public PseudoBooleanSolver {
                             bool passFirstOutput);
 
   // ---- Core-processing strategies -----------------------------------------
-  // Each consumes the final conflict (a core of two or more negated soft
-  // literals of weight at least w) after lowerBound was raised by w.
-  void coreOnePmres(int64_t w);  // OnePmres.cpp
-  void coreKdyn(int64_t w);
-  void coreOnePmres2(int64_t w);
-  void coreOne(int64_t w);  // OneFamily.cpp
-  void coreOne2(int64_t w);
-  void coreOneNeg(int64_t w);
-  void coreOneWc(int64_t w);
-  void coreOneNegWc(int64_t w);
-  void corePmres(int64_t w);  // PmresFamily.cpp
-  void corePmresReverse(int64_t w);
-  void corePmresLog(int64_t w);
-  void corePmresSplitConj(int64_t w);
+  // Each relaxes `core` (two or more negated soft literals of weight at
+  // least w) after lowerBound was raised by w; most consume it.
+  void coreOnePmres(Vector<Literal>& core, int64_t w);  // ChunkedRelaxation.cpp
+  void coreKdyn(Vector<Literal>& core, int64_t w);
+  void coreOnePmres2(Vector<Literal>& core, int64_t w);
+  void coreOne(Vector<Literal>& core, int64_t w);  // OneFamily.cpp
+  void coreOne2(Vector<Literal>& core, int64_t w);
+  void coreOneNeg(Vector<Literal>& core, int64_t w);
+  void coreOneWc(Vector<Literal>& core, int64_t w);
+  void coreOneNegWc(Vector<Literal>& core, int64_t w);
+  void corePmres(Vector<Literal>& core, int64_t w);  // PmresFamily.cpp
+  void corePmresReverse(Vector<Literal>& core, int64_t w);
+  void corePmresLog(Vector<Literal>& core, int64_t w);
+  void corePmresSplitConj(Vector<Literal>& core, int64_t w);
 
-  using CoreStrategy = void (MaxSatSolver::*)(int64_t);
-  // The routine of a maxsat-strat value, or null for an unknown name.
-  static CoreStrategy strategyNamed(const char* name);
+  using CoreStrategy = void (MaxSatSolver::*)(Vector<Literal>&, int64_t);
+  // The routine of each maxsat-strat choice, by its index in the option's
+  // list of choices.
+  static CoreStrategy strategyOfChoice(int index);
+  static const char* strategyNameOfChoice(int index);
+  static int strategyChoiceCount();
 
   Vector<Literal> softLiterals;
   Vector<int64_t> weights;  // by variable
@@ -114,6 +133,17 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Vector<int32_t> softLiteralPosition;
   int64_t softWeightTotal = 0;
   Vector<Literal> relaxationClause;  // scratch of the addClause helpers
+  Vector<Literal> coreAtHand;  // between the solve and the strategy
 };
+
+template <class Settled>
+void MaxSatSolver::dropSoftLiterals(Settled settled) {
+  int kept = 0;
+  for (int i = 0; i < softLiterals.size(); i++) {
+    Literal l = softLiterals[i];
+    if (!settled(l, weights[cdcl::variableOf(l)])) softLiterals[kept++] = l;
+  }
+  softLiterals.truncate(kept);
+}
 
 }  // namespace tessar

@@ -15,10 +15,10 @@ enum class OneConstraint { atLeast, exactly, weighted };
 
 // Shared body of the one family. `negativeOutputs` makes the outputs soft
 // through their negative literals.
-void relaxWithOneConstraint(MaxSatSolver& solver, int64_t w, bool negativeOutputs, OneConstraint kind) {
+void relaxWithOneConstraint(MaxSatSolver& solver, Vector<Literal>& core, int64_t w, bool negativeOutputs, OneConstraint kind) {
   // The soft literals in reverse core order, then the negated outputs.
   Vector<Literal> literals;
-  solver.takeCoreLiterals(literals, INT64_MAX, w);
+  solver.takeCoreLiterals(core, literals, INT64_MAX, w);
   int bound = literals.size() - 1;
   solver.addOrderedOutputs(literals, bound, w, negativeOutputs, false);
   switch (kind) {
@@ -46,10 +46,20 @@ void relaxWithOneConstraint(MaxSatSolver& solver, int64_t w, bool negativeOutput
 
 }  // namespace
 
-void MaxSatSolver::coreOne(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::atLeast); }
-void MaxSatSolver::coreOne2(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::exactly); }
-void MaxSatSolver::coreOneNeg(int64_t w) { relaxWithOneConstraint(*this, w, true, OneConstraint::atLeast); }
-void MaxSatSolver::coreOneWc(int64_t w) { relaxWithOneConstraint(*this, w, false, OneConstraint::weighted); }
-void MaxSatSolver::coreOneNegWc(int64_t w) { relaxWithOneConstraint(*this, w, true, OneConstraint::weighted); }
+void MaxSatSolver::coreOne(Vector<Literal>& core, int64_t w) {
+  relaxWithOneConstraint(*this, core, w, false, OneConstraint::atLeast);
+}
+void MaxSatSolver::coreOne2(Vector<Literal>& core, int64_t w) {
+  relaxWithOneConstraint(*this, core, w, false, OneConstraint::exactly);
+}
+void MaxSatSolver::coreOneNeg(Vector<Literal>& core, int64_t w) {
+  relaxWithOneConstraint(*this, core, w, true, OneConstraint::atLeast);
+}
+void MaxSatSolver::coreOneWc(Vector<Literal>& core, int64_t w) {
+  relaxWithOneConstraint(*this, core, w, false, OneConstraint::weighted);
+}
+void MaxSatSolver::coreOneNegWc(Vector<Literal>& core, int64_t w) {
+  relaxWithOneConstraint(*this, core, w, true, OneConstraint::weighted);
+}
 
 }  // namespace tessar

@@ -33,8 +33,7 @@ void defineConjunction(MaxSatSolver& solver, Literal c, Literal a, Literal b) {
 // part kept in one chain variable per step. New soft literals are appended,
 // or, with `reversed`, written into n - 1 reserved entries from the last one
 // down, so that the one created last is assumed first.
-void relaxByChain(MaxSatSolver& solver, int64_t w, bool reversed) {
-  Vector<Literal>& core = solver.finalConflict;
+void relaxByChain(MaxSatSolver& solver, Vector<Literal>& core, int64_t w, bool reversed) {
   int reservedEnd = solver.softLiterals.size() + core.size() - 1;
   if (reversed) solver.softLiterals.growTo(reservedEnd, cdcl::undefinedLiteral);
   int nextReserved = reservedEnd - 1;
@@ -67,17 +66,16 @@ void relaxByChain(MaxSatSolver& solver, int64_t w, bool reversed) {
 
 }  // namespace
 
-void MaxSatSolver::corePmres(int64_t w) { relaxByChain(*this, w, false); }
+void MaxSatSolver::corePmres(Vector<Literal>& core, int64_t w) { relaxByChain(*this, core, w, false); }
 
-void MaxSatSolver::corePmresReverse(int64_t w) { relaxByChain(*this, w, true); }
+void MaxSatSolver::corePmresReverse(Vector<Literal>& core, int64_t w) { relaxByChain(*this, core, w, true); }
 
 // Pairs of core literals level by level, as a balanced tree: each pair gives
 // one soft literal for its disjunction and, unless it is the last pair, a
 // conjunction variable that takes the pair's place at the next level. The
 // conjunction carries the weight only until it is paired again, so it never
 // becomes a soft literal itself.
-void MaxSatSolver::corePmresLog(int64_t w) {
-  Vector<Literal>& core = finalConflict;
+void MaxSatSolver::corePmresLog(Vector<Literal>& core, int64_t w) {
   while (core.size() >= 2) {
     int pairs = core.size() / 2;
     for (int i = 0; i < pairs; i++) {
@@ -103,9 +101,8 @@ void MaxSatSolver::corePmresLog(int64_t w) {
 
 // The core from the start forwards without chain variables: the soft literal
 // of step j is r <-> s_j or (s_0 and ... and s_{j-1}), at the price of j
-// three-literal clauses. The final conflict keeps its literals.
-void MaxSatSolver::corePmresSplitConj(int64_t w) {
-  Vector<Literal>& core = finalConflict;
+// three-literal clauses. The core keeps its literals.
+void MaxSatSolver::corePmresSplitConj(Vector<Literal>& core, int64_t w) {
   lowerCoreWeight(core[0], w);
   for (int j = 1; j < core.size(); j++) {
     Literal sj = negate(core[j]);

@@ -79,4 +79,8 @@ DoubleOption garbageFraction("CORE", "gc-frac",
                              "The fraction of wasted memory allowed before a garbage collection is triggered", 0.2,
                              {0, infinity, false, false});
 
+// Reporting. Its section sorts after every section above, so the help
+// listing only gains lines.
+BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
+
 }  // namespace cdcl::options

@@ -42,5 +42,7 @@ extern IntOption ccminMode;
 extern IntOption phaseSaving;
 extern BoolOption randomInitialActivity;
 extern DoubleOption garbageFraction;
+// Reporting.
+extern BoolOption stats;
 
 }  // namespace cdcl::options

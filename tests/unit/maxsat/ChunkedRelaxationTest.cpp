@@ -88,8 +88,8 @@ TEST(MaxSatChunkedRelaxation, ConstraintsClausesAndSoftLiterals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoreSetup setup(c.coreSize, {1}, c.tag);
-    (setup.solver.*c.strategy)(1);
-    EXPECT_TRUE(setup.solver.finalConflict.empty());
+    setup.relax(c.strategy, 1);
+    EXPECT_TRUE(setup.core.empty());
     EXPECT_EQ(setup.solver.variableCount(), c.variablesAfter);
     EXPECT_EQ(setup.solver.weights.size(), c.variablesAfter);
     EXPECT_EQ(setup.records(), c.records);
@@ -119,7 +119,7 @@ TEST(MaxSatChunkedRelaxation, ChunkBoundsFollowTheChunkParameter) {
   };
   for (const Bounds& c : cases) {
     CoreSetup setup(30, {1}, 8);
-    (setup.solver.*c.strategy)(1);
+    setup.relax(c.strategy, 1);
     std::vector<int> bounds;
     for (auto& record : setup.records()) bounds.push_back(record.first);
     EXPECT_EQ(bounds, c.bounds);
@@ -129,7 +129,7 @@ TEST(MaxSatChunkedRelaxation, ChunkBoundsFollowTheChunkParameter) {
 
 TEST(MaxSatChunkedRelaxation, EveryCoreLiteralLosesTheCoreWeight) {
   CoreSetup setup(3, {2, 5, 7}, 8);
-  setup.solver.coreOnePmres(2);
+  setup.relax(&MaxSatSolver::coreOnePmres, 2);
   EXPECT_EQ(setup.solver.weights[0], 0);
   EXPECT_EQ(setup.solver.weights[1], 3);
   EXPECT_EQ(setup.solver.weights[2], 5);

@@ -1,7 +1,7 @@
 // A MaxSAT solver set up as the driver hands a core to a strategy: soft
-// literals are the positive literals of variables 0 .. n-1, the final
-// conflict holds all of their negations in variable order, and the
-// preprocessor has been turned off.
+// literals are the positive literals of variables 0 .. n-1, the core holds
+// all of their negations in variable order, and the preprocessor has been
+// turned off.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +21,7 @@ inline Literal N(int v) { return cdcl::negativeLiteral(v); }
 
 struct CoreSetup {
   MaxSatSolver solver;
+  cdcl::Vector<Literal> core;
 
   CoreSetup(int n, const std::vector<int64_t>& weights, int tag) {
     for (int v = 0; v < n; v++) {
@@ -31,8 +32,10 @@ struct CoreSetup {
     }
     solver.eliminate(true);
     solver.chunkParameter = tag;
-    for (int v = 0; v < n; v++) solver.finalConflict.push(N(v));
+    for (int v = 0; v < n; v++) core.push(N(v));
   }
+
+  void relax(MaxSatSolver::CoreStrategy strategy, int64_t w) { (solver.*strategy)(core, w); }
 
   // Clauses of the engine, literals sorted, in the order they were added.
   std::vector<Clause> clauses() {

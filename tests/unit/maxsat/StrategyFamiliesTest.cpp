@@ -126,9 +126,9 @@ TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoreSetup setup(c.coreSize, {2}, 8);
-    (setup.solver.*c.strategy)(1);
+    setup.relax(c.strategy, 1);
     if (c.coreConsumed) {
-      EXPECT_TRUE(setup.solver.finalConflict.empty());
+      EXPECT_TRUE(setup.core.empty());
     }
     EXPECT_EQ(setup.solver.variableCount(), c.variablesAfter);
     EXPECT_EQ(setup.solver.weights.size(), c.variablesAfter);
@@ -147,7 +147,7 @@ TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
 TEST(MaxSatStrategyFamilies, WeightedMembersStoreUnitCoefficientRecords) {
   // A core of 5 under one-wc: 9 unit-coefficient literals, bound 4, slack 5.
   CoreSetup setup(5, {1}, 8);
-  setup.solver.coreOneWc(1);
+  setup.relax(&MaxSatSolver::coreOneWc, 1);
   ASSERT_EQ(setup.solver.weightedConstraints.size(), 1);
   const tessar::WeightedConstraint& record = *setup.solver.weightedConstraints[0];
   EXPECT_EQ(Clause(record.literals.begin(), record.literals.end()),
@@ -160,7 +160,7 @@ TEST(MaxSatStrategyFamilies, WeightedMembersStoreUnitCoefficientRecords) {
 
 TEST(MaxSatStrategyFamilies, PmresLogChainVariablesEndWithoutWeight) {
   CoreSetup setup(4, {1}, 8);
-  setup.solver.corePmresLog(1);
+  setup.relax(&MaxSatSolver::corePmresLog, 1);
   EXPECT_EQ(setup.solver.weights[5], 0);
   EXPECT_EQ(setup.solver.weights[7], 0);
   EXPECT_FALSE(setup.solver.isFrozen(5));

@@ -220,9 +220,9 @@ INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpSubsumptionLimit,
                          ::testing::Values(SizeLimitCase{1000, 1000, false}, SizeLimitCase{1000, 999, true},
                                            SizeLimitCase{-1, 1000, true}, SizeLimitCase{4, 4, false},
                                            SizeLimitCase{5, 4, true}),
-                         [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
-                           std::string limit = info.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(info.param.limit);
-                           return limit + "Size" + std::to_string(info.param.candidateSize);
+                         [](const ::testing::TestParamInfo<SizeLimitCase>& row) {
+                           std::string limit = row.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(row.param.limit);
+                           return limit + "Size" + std::to_string(row.param.candidateSize);
                          });
 
 TEST(SimpSubsumption, InterruptAbandonsTheQueueWithoutFailing) {

@@ -39,8 +39,7 @@ Literal addChunk(MaxSatSolver& solver, Vector<Literal>& chunk, int k, int64_t w,
 
 // one-pmres and kdyn: c = ceil(2n / divisor) chunks of m inputs each, the
 // passed-on outputs counted among the inputs.
-void relaxWithPassedOutputs(MaxSatSolver& solver, int64_t w, double divisor) {
-  Vector<Literal>& core = solver.finalConflict;
+void relaxWithPassedOutputs(MaxSatSolver& solver, Vector<Literal>& core, int64_t w, double divisor) {
   double n = core.size();
   double chunks = std::ceil(2 * n / divisor);
   int64_t chunkSize = int64_t(std::ceil((2 * n + 2 * chunks - 3) / (2 * chunks)));
@@ -53,7 +52,7 @@ void relaxWithPassedOutputs(MaxSatSolver& solver, int64_t w, double divisor) {
       chunk.push(passed);
       quota--;
     }
-    solver.takeCoreLiterals(chunk, quota, w);
+    solver.takeCoreLiterals(core, chunk, quota, w);
     bool last = core.empty();
     int k = last ? chunk.size() - 1 : chunk.size();
     passed = addChunk(solver, chunk, k, w, !last);
@@ -63,16 +62,17 @@ void relaxWithPassedOutputs(MaxSatSolver& solver, int64_t w, double divisor) {
 
 }  // namespace
 
-void MaxSatSolver::coreOnePmres(int64_t w) { relaxWithPassedOutputs(*this, w, 2.0 * chunkParameter - 2.0); }
-
-void MaxSatSolver::coreKdyn(int64_t w) {
-  int n = finalConflict.size();
-  double divisor = n <= 2 ? 6.0 : double(int64_t(std::ceil(16 * std::log10(double(n)))) - 2);
-  relaxWithPassedOutputs(*this, w, divisor);
+void MaxSatSolver::coreOnePmres(Vector<Literal>& core, int64_t w) {
+  relaxWithPassedOutputs(*this, core, w, 2.0 * chunkParameter - 2.0);
 }
 
-void MaxSatSolver::coreOnePmres2(int64_t w) {
-  Vector<Literal>& core = finalConflict;
+void MaxSatSolver::coreKdyn(Vector<Literal>& core, int64_t w) {
+  int n = core.size();
+  double divisor = n <= 2 ? 6.0 : double(int64_t(std::ceil(16 * std::log10(double(n)))) - 2);
+  relaxWithPassedOutputs(*this, core, w, divisor);
+}
+
+void MaxSatSolver::coreOnePmres2(Vector<Literal>& core, int64_t w) {
   Literal passed = cdcl::undefinedLiteral;
   Vector<Literal> chunk;
   // The negations of the chunk's inputs: with q they make the clause
@@ -87,7 +87,7 @@ void MaxSatSolver::coreOnePmres2(int64_t w) {
       negatedInputs.push(negate(passed));
       quota--;
     }
-    takeCoreLiterals(chunk, quota, w, &negatedInputs);
+    takeCoreLiterals(core, chunk, quota, w, &negatedInputs);
     addChunk(*this, chunk, chunk.size() - 1, w, false);
     if (core.empty()) return;
     // q holds exactly when every input of this chunk holds.

@@ -1,0 +1,68 @@
+// The statistics lines at the start of a run: the input as read and what
+// the preprocessor made of it. They come from the normal path only.
+#include "asp/AspSolver.h"
+#include "maxsat/MaxSatSolver.h"
+#include "pb/PseudoBooleanSolver.h"
+#include "stats/LineText.h"
+#include "stats/ProcessReadings.h"
+#include "stats/Statistics.h"
+
+namespace tessar {
+
+namespace {
+
+int64_t liveClauseCount(const cdcl::Solver& engine) {
+  int64_t live = 0;
+  for (cdcl::ClauseRef ref : engine.clauses)
+    if (engine.arena[ref].state == 0) live++;
+  return live;
+}
+
+}  // namespace
+
+void Statistics::parsed() {
+  readEnd.set(processorSeconds());
+  const SatSolver& front = dynamic_cast<const SatSolver&>(*engine);
+  LineText line;
+  // Clauses are those the engine keeps; units were assigned instead.
+  line.text("c stats input variables=").integer(front.inputVariableCount)
+      .text(" clauses=").integer(liveClauseCount(*engine))
+      .text(" units=").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
+  if (mode == Mode::pbs) {
+    const auto& pb = dynamic_cast<const PseudoBooleanSolver&>(front);
+    line.text(" constraints=").integer(pb.cardinalityConstraints.size() + pb.weightedConstraints.size());
+  } else if (mode == Mode::maxsat) {
+    line.text(" soft=").integer(maxsat->softLiterals.size()).text(" weight=").integer(maxsat->softWeightTotal);
+  } else if (mode == Mode::asp) {
+    const auto& asp = dynamic_cast<const AspSolver&>(front);
+    line.text(" rules=").integer(rulesRead).text(" named-atoms=").integer(asp.atomNames.size());
+  }
+  line.lineEnd();
+  line.printAndFlush();
+
+  LineText time;
+  time.text("c stats read seconds=").fixed(readEnd.get() - readStart, 3).lineEnd();
+  time.printAndFlush();
+}
+
+void Statistics::preprocessingStarts() {
+  preprocessStart.set(processorSeconds());
+  liveClausesBefore = liveClauseCount(*engine);
+}
+
+void Statistics::preprocessed() {
+  const double now = processorSeconds();
+  searchStart.set(now);
+  const auto& simp = dynamic_cast<const cdcl::SimpSolver&>(*engine);
+  int64_t eliminated = 0;
+  for (int v = 0; v < simp.variableCount(); v++)
+    if (simp.isEliminated(v)) eliminated++;
+  LineText line;
+  line.text("c stats preprocess eliminated=").integer(eliminated)
+      .text(" clauses-removed=").integer(liveClausesBefore - liveClauseCount(*engine))
+      .text(" seconds=").fixed(now - preprocessStart.get(), 3)
+      .lineEnd();
+  line.printAndFlush();
+}
+
+}  // namespace tessar
