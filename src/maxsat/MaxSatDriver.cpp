@@ -206,8 +206,8 @@ void MaxSatSolver::optimize() {
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
-        if (statisticsOn()) statistics.coreFound(finalConflict.size());
         finalConflict.copyTo(coreAtHand);
+        if (statisticsOn()) statistics.coreFound(coreAtHand.size());
         minimizeCore(coreAtHand, level);
         trimCore(coreAtHand);
         if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SimpTestSupport.h"
+#include "support/BruteForce.h"
 
 using namespace simptest;
 using cdcl::ClauseRef;
@@ -421,22 +422,9 @@ TEST(SimpDriver, UnfreezingRequeuesWhileActive) {
 
 namespace {
 
-using Formula = std::vector<std::vector<int>>;
-
-bool satisfies(const Formula& f, unsigned assignment) {
-  for (const std::vector<int>& c : f) {
-    bool sat = false;
-    for (int l : c) {
-      bool value = (assignment >> (std::abs(l) - 1)) & 1;
-      if ((l > 0) == value) {
-        sat = true;
-        break;
-      }
-    }
-    if (!sat) return false;
-  }
-  return true;
-}
+using testsupport::bruteForceSatisfiable;
+using testsupport::Formula;
+using testsupport::satisfiedBy;
 
 Formula randomFormula(std::mt19937& rng, int variables) {
   std::uniform_int_distribution<int> clauseCount(variables / 2 + 1, 4 * variables);
@@ -495,7 +483,7 @@ Formula remainingFormula(const SimpSolver& s) {
   for (int i = 0; i < s.trail.size(); i++) {
     Literal l = s.trail[i];
     Variable v = cdcl::variableOf(l);
-    if (!s.eliminatedFlags[v]) f.push_back({cdcl::isNegative(l) ? -(v + 1) : v + 1});
+    if (!s.eliminatedFlags[v]) f.push_back({testsupport::dimacs(l)});
   }
   return f;
 }
@@ -514,8 +502,8 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
 
   std::set<unsigned> projectedOriginal, projectedRemaining;
   for (unsigned a = 0; a < (1u << variables); a++) {
-    if (satisfies(original, a)) projectedOriginal.insert(a & ~eliminatedMask);
-    if ((a & eliminatedMask) != 0 || !satisfies(remaining, a)) continue;
+    if (satisfiedBy(original, a)) projectedOriginal.insert(a & ~eliminatedMask);
+    if ((a & eliminatedMask) != 0 || !satisfiedBy(remaining, a)) continue;
     projectedRemaining.insert(a);
     // Eliminated variables start from arbitrary values.
     unsigned start = a | (unsigned(rng()) & eliminatedMask);
@@ -528,7 +516,7 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
       if (s.model[v] == cdcl::valueTrue) completed |= 1u << v;
     }
     ASSERT_EQ(completed & ~eliminatedMask, a) << "completion changed a variable that was not eliminated";
-    ASSERT_TRUE(satisfies(original, completed)) << "completed model violates an original clause";
+    ASSERT_TRUE(satisfiedBy(original, completed)) << "completed model violates an original clause";
   }
   EXPECT_EQ(projectedOriginal, projectedRemaining);
 }
@@ -552,8 +540,7 @@ TEST(SimpRandomised, PreprocessingPreservesModelsAndCompletionRepairsThem) {
     for (const std::vector<int>& c : original) consistent = addClause(s, c) && consistent;
     consistent = s.runPreprocessing(config.turnOff) && consistent;
 
-    bool bruteSat = false;
-    for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(original, a);
+    const bool bruteSat = bruteForceSatisfiable(original, variables);
     SCOPED_TRACE("instance " + std::to_string(instance));
     if (!consistent) {
       ASSERT_FALSE(bruteSat) << "preprocessing refuted a satisfiable formula";
@@ -603,8 +590,7 @@ TEST(SimpRandomised, RepeatedPreprocessingWithClausesAddedInBetween) {
       consistent = s.runPreprocessing(rng() % 2 == 0) && consistent;
     }
 
-    bool bruteSat = false;
-    for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(all, a);
+    const bool bruteSat = bruteForceSatisfiable(all, variables);
     SCOPED_TRACE("instance " + std::to_string(instance));
     if (!consistent) {
       ASSERT_FALSE(bruteSat);
@@ -653,8 +639,7 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
       TruthValue result = consistent ? s.solveInternal(true, call == 1) : cdcl::valueFalse;
       EXPECT_EQ(std::vector<uint8_t>(s.frozenFlags.begin(), s.frozenFlags.end()), frozenBefore);
 
-      bool bruteSat = false;
-      for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(constrained, a);
+      const bool bruteSat = bruteForceSatisfiable(constrained, variables);
       ASSERT_FALSE(cdcl::isUndefined(result));
       ASSERT_EQ(result == cdcl::valueTrue, bruteSat);
       if (result != cdcl::valueTrue) {
@@ -668,7 +653,7 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
         ASSERT_FALSE(cdcl::isUndefined(s.model[v]));
         if (s.model[v] == cdcl::valueTrue) model |= 1u << v;
       }
-      ASSERT_TRUE(satisfies(constrained, model)) << "model violates an original clause or assumption";
+      ASSERT_TRUE(satisfiedBy(constrained, model)) << "model violates an original clause or assumption";
     }
   }
   EXPECT_GT(satisfiable, 300);
