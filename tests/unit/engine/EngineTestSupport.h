@@ -30,17 +30,23 @@ inline void addVariables(Solver& s, int n) {
   while (s.variableCount() < n) s.createVariable(false, true);
 }
 
-// Adds an input clause; returns the engine's answer.
+// Adds an input clause and watches it at once, as tests that build a trail
+// by hand need (the engine itself watches stored clauses on the next
+// propagation); returns the engine's answer.
 inline bool addClause(Solver& s, std::initializer_list<int> clause) {
   s.scratchClause.clear();
   for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  bool result = s.addClauseVector(s.scratchClause);
+  s.attachPendingClauses();
+  return result;
 }
 
 inline bool addClause(Solver& s, const std::vector<int>& clause) {
   s.scratchClause.clear();
   for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  bool result = s.addClauseVector(s.scratchClause);
+  s.attachPendingClauses();
+  return result;
 }
 
 // Stores a learnt clause as the search would, without asserting anything.
