@@ -25,6 +25,7 @@ using cdcl::Variable;
 using testsupport::bruteForceSatisfiable;
 using testsupport::Formula;
 using testsupport::lit;
+using testsupport::pigeonhole;
 
 inline void addVariables(Solver& s, int n) {
   while (s.variableCount() < n) s.createVariable(false, true);
@@ -113,22 +114,6 @@ inline Formula randomFormula(std::mt19937& rng, int variables, int clauses, int 
     }
     f.push_back(clause);
   }
-  return f;
-}
-
-// Pigeonhole formula: `holes` + 1 pigeons in `holes` holes (unsatisfiable).
-inline Formula pigeonhole(int holes) {
-  Formula f;
-  int pigeons = holes + 1;
-  auto var = [holes](int p, int h) { return p * holes + h + 1; };
-  for (int p = 0; p < pigeons; p++) {
-    std::vector<int> clause;
-    for (int h = 0; h < holes; h++) clause.push_back(var(p, h));
-    f.push_back(clause);
-  }
-  for (int h = 0; h < holes; h++)
-    for (int p = 0; p < pigeons; p++)
-      for (int q = p + 1; q < pigeons; q++) f.push_back({-var(p, h), -var(q, h)});
   return f;
 }
 
