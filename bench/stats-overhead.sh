@@ -4,7 +4,9 @@
 # each instance under valgrind's instruction counter (cachegrind without
 # cache simulation; wall time on a shared machine is too noisy for a ratio
 # near 1), and prints the instructions of each build and their ratio, also
-# for the compiled-in build with -stats on. The engine's one comparison per
+# for the compiled-in build with -stats on. The CPU-time reading is made
+# deterministic (bench/lib/fixed_clock.c, as in bench/compare.sh), so that
+# budgets sized by CPU time take the same path in every build. The engine's one comparison per
 # conflict with its progress mark stays in both builds (about two
 # instructions per conflict).
 #
@@ -23,12 +25,12 @@ jobs=2
 while getopts "j:h" option; do
   case "$option" in
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,15p' "$0"; exit 2; }
-require_tools valgrind python3
+[ $# -gt 0 ] || { sed -n '2,17p' "$0"; exit 2; }
+require_tools valgrind python3 cc
 
 work="$here/results/stats-overhead"
 mkdir -p "$work"
@@ -37,6 +39,7 @@ for variant in on off; do
     -DTESSAR_STATS="$( [ $variant = on ] && echo ON || echo OFF )" >/dev/null
   cmake --build "$work/build-$variant" -j"$(nproc)" --target tessar tessar-flags >/dev/null
 done
+cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
 table="$here/results/stats-overhead-$(date +%Y%m%d-%H%M%S).txt"
 exec python3 "$here/lib/stats_overhead.py" --compiled-in "$work/build-on" --compiled-out "$work/build-off" \
-  --jobs "$jobs" --scratch "$work" --table "$table" "$@"
+  --jobs "$jobs" --scratch "$work" --preload "$work/fixed_clock.so" --table "$table" "$@"

@@ -1,7 +1,8 @@
 """Instruction counts of the -stats hooks: each instance under cachegrind
 with the hooks compiled out, compiled in (option off) and with -stats on.
 
-Usage: stats_overhead.py --compiled-in DIR --compiled-out DIR --jobs N --scratch DIR --table FILE MODE:FILE..."""
+Usage: stats_overhead.py --compiled-in DIR --compiled-out DIR --jobs N --scratch DIR --preload LIB
+                         --table FILE MODE:FILE..."""
 
 import argparse
 import concurrent.futures
@@ -21,11 +22,12 @@ def command(build, mode, path, stats):
     return flags + (["-stats"] if stats else []) + [path]
 
 
-def instructions(argv, scratch, tag):
+def instructions(argv, scratch, tag, preload):
     """Instructions executed by one run, its exit status and its output."""
     out = os.path.join(scratch, "cachegrind-%s.out" % tag)
     proc = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=" + out]
-                          + argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                          + argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                          env=dict(os.environ, LD_PRELOAD=preload))
     match = re.search(r"I\s+refs:\s+([\d,]+)", proc.stderr)
     if match is None:
         raise RuntimeError("no instruction count for %s: %s" % (argv, proc.stderr[-500:]))
@@ -39,6 +41,7 @@ def main():
     parser.add_argument("--compiled-out", required=True)
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--scratch", required=True)
+    parser.add_argument("--preload", required=True, help="the fixed clock")
     parser.add_argument("--table", required=True)
     parser.add_argument("instances", nargs="+")
     args = parser.parse_args()
@@ -50,7 +53,8 @@ def main():
             mode, path = item.split(":", 1)
             for name, build, stats in variants:
                 tag = "%d-%s" % (k, name)
-                tasks[(item, name)] = pool.submit(instructions, command(build, mode, path, stats), args.scratch, tag)
+                tasks[(item, name)] = pool.submit(instructions, command(build, mode, path, stats), args.scratch, tag,
+                                                 args.preload)
         results = {key: future.result() for key, future in tasks.items()}
 
     with open(args.table, "w") as table:

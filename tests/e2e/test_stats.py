@@ -9,7 +9,6 @@ import signal
 import subprocess
 import unittest
 
-import asp_programs as ap
 import maxsat_support as ms
 import tessar_test as tt
 
@@ -247,6 +246,8 @@ class Interrupt(tt.TessarTestCase):
         self.assertEqual(other_lines(lines)[:2], ["s INDETERMINATE", "c Model 1"])
         start = self.check_summary_block(lines, ["search", "seconds", "memory"])
         self.assertGreater(start, lines.index("s INDETERMINATE"))
+        # Signalled after the header row: the first row was printed at 1024
+        # conflicts or more.
         self.assertGreaterEqual(int(summary(lines, "search")["conflicts"]), 1024)
 
 
