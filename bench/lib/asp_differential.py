@@ -18,16 +18,21 @@ SIZES = [4, 6, 8, 10, 12, 14, 18]
 
 
 def check(seed):
-    """(seed, answer sets of clasp, problem or None, program text)."""
+    """(seed, number of answer sets of clasp, problem or None, program text)."""
     import asp_programs
     text = asp_programs.random_ground_program(random.Random(seed), atoms=SIZES[seed % len(SIZES)])
     expected = asp_programs.clasp_answer_sets(text)
     every = asp_programs.solve(text, n=0)
     first = asp_programs.solve(text, n=1)
-    want = sorted(sorted(a) for a in expected)
+    # As sets of names: clasp may print an answer set twice when the two
+    # differ only in atoms without a name (atom 1 in a body, for one).
+    want = sorted(sorted(a) for a in set(expected))
+    got = sorted(sorted(a) for a in set(every.answers))
     problem = None
-    if sorted(sorted(a) for a in every.answers) != want:
-        problem = "answer sets differ: clasp %r, tessar %r" % (want, sorted(sorted(a) for a in every.answers))
+    if got != want:
+        problem = "answer sets differ: clasp %r, tessar %r" % (want, got)
+    elif len(set(every.answers)) != len(every.answers):
+        problem = "an answer set printed twice: %r" % every.answers
     elif every.status != (10 if expected else 20) or every.unsatisfiable == bool(expected):
         problem = "status %d with %d answer sets" % (every.status, len(expected))
     elif every.run.stderr:
@@ -35,7 +40,7 @@ def check(seed):
     elif first.status != (10 if expected else 20) or (expected and (len(first.answers) != 1
                                                                     or first.answers[0] not in set(expected))):
         problem = "-n=1: status %d, answers %r" % (first.status, first.answers)
-    return seed, len(expected), problem, text
+    return seed, len(set(expected)), problem, text
 
 
 def main():

@@ -126,28 +126,6 @@ def make_judge(reference):
     return judge
 
 
-def read_reference(folder):
-    """Expected answers from the REFERENCE.tsv of the folder or a parent:
-    dict absolute path -> (status, value). Reads both layouts of the corpus
-    (expected_status/expected_value, or a bare optimum column)."""
-    import csv
-    probe = os.path.abspath(folder)
-    while not os.path.exists(os.path.join(probe, "REFERENCE.tsv")):
-        parent = os.path.dirname(probe)
-        if parent == probe:
-            return {}
-        probe = parent
-    expected = {}
-    with open(os.path.join(probe, "REFERENCE.tsv")) as f:
-        for row in csv.DictReader(f, delimiter="\t"):
-            path = os.path.normpath(os.path.join(probe, row["path"]))
-            if "expected_status" in row:
-                expected[path] = (row["expected_status"], row.get("expected_value"))
-            elif row.get("optimum") not in (None, "", "-"):
-                expected[path] = ("OPTIMUM", row["optimum"])
-    return expected
-
-
 class ClaspSolver(benchkit.Solver):
     """clasp reads a "p cnf" file as a SAT problem: it gets such instances
     rewritten as WCNF with every clause soft of weight 1."""
@@ -180,6 +158,8 @@ def main():
     parser.add_argument("--strategy", default=None,
                         help="run tessar-flags with this maxsat-strat instead of the configured tessar")
     parser.add_argument("--no-peers", action="store_true")
+    parser.add_argument("--config", action="append", default=[], metavar="NAME=FLAGS",
+                        help="also run tessar-flags -mode=maxsat FLAGS under this name (repeatable)")
     args = parser.parse_args()
 
     tessar = [args.tessar, "{input}"]
@@ -188,6 +168,10 @@ def main():
         tessar = [flags, "-mode=maxsat", "-maxsat-strat=" + args.strategy, "-maxsat-tag=8", "{input}"]
     os.makedirs(args.results, exist_ok=True)
     solvers = [benchkit.Solver("tessar", tessar)]
+    for config in args.config:
+        name, _, flags = config.partition("=")
+        binary = os.path.join(os.path.dirname(args.tessar), "tessar-flags")
+        solvers.append(benchkit.Solver(name, [binary, "-mode=maxsat"] + flags.split() + ["{input}"]))
     if not args.no_peers:
         # The last solver is the reference of the time ratios.
         if shutil.which("java") and os.path.exists(SAT4J):
@@ -199,7 +183,7 @@ def main():
     reference = {}
     for folder in args.folder:
         instances += benchkit.find_instances(folder, (".wcnf", ".cnf", ".wcnf.gz", ".cnf.gz"))
-        reference.update(read_reference(folder))
+        reference.update(benchkit.read_reference(folder))
     os.makedirs(args.results, exist_ok=True)
     print("%d instances, limit %g s, %d jobs; solvers: %s" % (
         len(instances), args.limit, args.jobs, ", ".join(s.name for s in solvers)))

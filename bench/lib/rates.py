@@ -24,7 +24,7 @@ def judge_of(mode, folders):
         import maxsat_bench as bench
     reference = {}
     for folder in folders:
-        reference.update(bench.read_reference(folder) if mode == "maxsat" else benchkit.read_reference(folder))
+        reference.update(benchkit.read_reference(folder))
     return bench.make_judge(reference)
 
 

@@ -241,6 +241,10 @@ bool AspSolver::checkUnfounded() {
     const Variable a = atomsToCheck[i];
     if (stamp[a] == inSet) continue;
     stamp[a] = inSet;
+    // An atom that is false already needs no set (at level 0 a component's
+    // atoms are checked whatever their value; the counts of a false atom's
+    // rules are not kept up to date).
+    if (isFalse(cdcl::positiveLiteral(a))) continue;
     const int32_t index = explanations.size();
     explanations.push(Vector<Literal>());
     Vector<Literal>& reason = explanations.last();

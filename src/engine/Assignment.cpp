@@ -84,9 +84,9 @@ bool Solver::addClauseVector(Vector<Literal>& literals) {
     consistent = propagate() == noClause;
     return consistent;
   }
-  ClauseRef ref = arena.allocate(literals, false);
-  clauses.push(ref);
-  watchClause(ref);
+  // Watched later, with the other clauses stored meanwhile.
+  clauses.push(arena.allocate(literals, false));
+  inputLiteralCount += uint64_t(kept);
   return true;
 }
 

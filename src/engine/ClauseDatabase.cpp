@@ -102,6 +102,7 @@ bool Solver::simplifyRoot() {
 }
 
 void Solver::dropSatisfiedClauses(Vector<ClauseRef>& list) {
+  attachPendingClauses();  // the list may be the input clauses
   int kept = 0;
   for (int i = 0; i < list.size(); i++) {
     const ClauseRef ref = list[i];
@@ -122,6 +123,7 @@ void Solver::dropSatisfiedClauses(Vector<ClauseRef>& list) {
       list[kept++] = ref;
   }
   list.truncate(kept);
+  if (&list == &clauses) attachedInputCount = clauses.size();
 }
 
 void Solver::compactIfWasteful() {
@@ -136,6 +138,7 @@ void Solver::collectGarbage() {
 }
 
 void Solver::relocateReferences(ClauseArena& target) {
+  attachPendingClauses();  // clauses move in the order the watch lists name them
   longWatches.purgeDirty(arena);
   binaryWatches.purgeDirty(arena);
   singleWatches.purgeDirty(arena);

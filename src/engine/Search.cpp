@@ -27,6 +27,9 @@ TruthValue Solver::frontEndSearch() {
     if (conflict != noClause) {
       conflicts++;
       restartConflictCount++;
+      // The cap is the constant 0.95, not maxVariableDecay: the option is
+      // copied but this schedule never read it, and searches run with
+      // -max-var-decay set must stay as they are.
       if (conflicts % 5000 == 0 && variableDecay < 0.95) variableDecay += 0.01;
       if (conflicts >= progressMark) onProgressMark();
       if (decisionLevel() == 0) return valueFalse;

@@ -39,6 +39,9 @@ struct ReasonAndLevel {
 };
 
 // Result of analyzeConflict besides the learnt clause itself.
+// The values of ccminMode: how the learnt clause is minimised.
+enum MinimisationMode : int { noMinimisation = 0, localMinimisation = 1, recursiveMinimisation = 2 };
+
 struct AnalysisResult {
   int backjumpLevel;
   uint32_t lbd;
@@ -132,16 +135,36 @@ class Solver : public Clone {
   }
 
   // ---- Clause attachment (Watches.cpp) ------------------------------------
+  // Input clauses arrive faster than watch lists grow one entry at a time:
+  // addClauseVector only stores them, and attachPendingClauses watches the
+  // stored but unwatched ones in one pass, in arrival order, before the
+  // watch lists are next read or changed (propagation, any other watching
+  // or unwatching, compaction, changes to the input clause list). The lists
+  // are then exactly as attaching each clause on arrival leaves them.
+  void attachPendingClauses() {
+    if (attachedInputCount < clauses.size()) attachInBulk();
+  }
   void watchClause(ClauseRef ref);
   void unwatchClause(ClauseRef ref, bool strict);
   void watchClauseSingle(ClauseRef ref);
   void unwatchClauseSingle(ClauseRef ref, bool strict);
 
+  void attachInBulk();
+  void addWatches(const Clause& c, ClauseRef ref);
+
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagate();
 
   // ---- Conflict analysis (Analysis.cpp) -----------------------------------
+  // The learnt clause: the negated first unique implication point first,
+  // then the lower-level literals, then the selectors; minimised by
+  // ccminMode, then with two-literal clauses; the highest-level literal
+  // after it is moved to position 1 and gives the backjump level.
   AnalysisResult analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  void resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  void minimizeRecursively(Vector<Literal>& learnt);  // drops literals implied by the others
+  void minimizeLocally(Vector<Literal>& learnt);      // drops literals whose reason is all marked
+  int placeBackjumpLiteral(Vector<Literal>& learnt);
   uint32_t computeLbd(const Literal* literals, int count);
   void bumpVariable(Variable v);
   void bumpClause(Clause& c);
@@ -211,6 +234,7 @@ class Solver : public Clone {
   Vector<ClauseRef> clauses;               // input clauses
   Vector<ClauseRef> learntClauses;
   Vector<ClauseRef> singleWatchedClauses;  // empty in this program
+  int32_t attachedInputCount = 0;          // clauses[0, attachedInputCount) are watched
 
   // ---- Per-variable tables ------------------------------------------------
   Vector<TruthValue> values;

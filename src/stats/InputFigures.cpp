@@ -25,24 +25,25 @@ void Statistics::parsed() {
   const SatSolver& front = dynamic_cast<const SatSolver&>(*engine);
   LineText line;
   // Clauses are those the engine keeps; units were assigned instead.
-  line.text("c stats input variables=").integer(front.inputVariableCount)
-      .text(" clauses=").integer(liveClauseCount(*engine))
-      .text(" units=").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
+  line.text("c stats input");
+  line.key("variables").integer(front.inputVariableCount);
+  line.key("clauses").integer(liveClauseCount(*engine));
+  line.key("units").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
   if (mode == Mode::pbs) {
     const auto& pb = dynamic_cast<const PseudoBooleanSolver&>(front);
-    line.text(" constraints=").integer(pb.cardinalityConstraints.size() + pb.weightedConstraints.size());
+    line.key("constraints").integer(pb.cardinalityConstraints.size() + pb.weightedConstraints.size());
   } else if (mode == Mode::maxsat) {
-    line.text(" soft=").integer(maxsat->softLiterals.size()).text(" weight=").integer(maxsat->softWeightTotal);
+    line.key("soft").integer(maxsat->softLiterals.size());
+    line.key("weight").integer(maxsat->softWeightTotal);
   } else if (mode == Mode::asp) {
-    const auto& asp = dynamic_cast<const AspSolver&>(front);
-    line.text(" rules=").integer(rulesRead).text(" named-atoms=").integer(asp.atomNames.size());
+    line.key("rules").integer(rulesRead);
+    line.key("named-atoms").integer(dynamic_cast<const AspSolver&>(front).atomNames.size());
   }
-  line.lineEnd();
-  line.printAndFlush();
+  line.lineEnd().printAndFlush();
 
   LineText time;
-  time.text("c stats read seconds=").fixed(readEnd.get() - readStart, 3).lineEnd();
-  time.printAndFlush();
+  time.text("c stats read").key("seconds").fixed(readEnd.get() - readStart, 3);
+  time.lineEnd().printAndFlush();
 }
 
 void Statistics::preprocessingStarts() {
@@ -58,11 +59,11 @@ void Statistics::preprocessed() {
   for (int v = 0; v < simp.variableCount(); v++)
     if (simp.isEliminated(v)) eliminated++;
   LineText line;
-  line.text("c stats preprocess eliminated=").integer(eliminated)
-      .text(" clauses-removed=").integer(liveClausesBefore - liveClauseCount(*engine))
-      .text(" seconds=").fixed(now - preprocessStart.get(), 3)
-      .lineEnd();
-  line.printAndFlush();
+  line.text("c stats preprocess");
+  line.key("eliminated").integer(eliminated);
+  line.key("clauses-removed").integer(liveClausesBefore - liveClauseCount(*engine));
+  line.key("seconds").fixed(now - preprocessStart.get(), 3);
+  line.lineEnd().printAndFlush();
 }
 
 }  // namespace tessar

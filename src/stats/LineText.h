@@ -20,6 +20,8 @@ class LineText {
     pendingWidth = width;
     return *this;
   }
+  // " name=", before the value of a key=value figure.
+  LineText& key(const char* name) { return text(" ").text(name).text("="); }
   LineText& lineEnd() { return text("\n"); }
 
   const char* data() const { return buffer; }

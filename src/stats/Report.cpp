@@ -12,59 +12,71 @@ namespace {
 double ratio(double amount, double per) { return per > 0 ? amount / per : 0; }
 
 // An upper bound of INT64_MAX means no model yet.
-LineText& bound(LineText& line, int64_t value) {
-  return value == INT64_MAX ? line.text("-") : line.integer(value);
+LineText& bound(LineText& line, int64_t value) { return value == INT64_MAX ? line.text("-") : line.integer(value); }
+
+// The progress table: the search columns, then those of the mode.
+struct Column {
+  const char* title;
+  int width;
+};
+constexpr Column searchColumns[] = {{"seconds", 9},  {"conflicts", 11}, {"decisions", 11},
+                                    {"props/s", 11}, {"restarts", 9},   {"learnts", 9}};
+constexpr Column maxsatColumns[] = {{"stratum", 11}, {"lower", 11},   {"upper", 11}, {"cores", 7},
+                                    {"core-in", 8},  {"core-out", 9}, {"min-s", 8},  {"trim-s", 8}};
+constexpr Column aspColumns[] = {{"unfounded", 11}};
+constexpr Column pbsColumns[] = {{"pb-implied", 11}};
+
+// Walks a table's columns: each next() aligns the following field.
+class Cells {
+ public:
+  Cells(LineText& target, const Column* columns) : line(target), column(columns) {}
+  LineText& next() { return line.alignRight((column++)->width); }
+
+ private:
+  LineText& line;
+  const Column* column;
+};
+
+template <size_t n>
+void appendTitles(LineText& line, const Column (&columns)[n]) {
+  for (const Column& c : columns) line.alignRight(c.width).text(c.title);
 }
 
 }  // namespace
 
 void Statistics::appendRowHeader(LineText& line) const {
-  line.text("c stats")
-      .alignRight(9).text("seconds")
-      .alignRight(11).text("conflicts")
-      .alignRight(11).text("decisions")
-      .alignRight(11).text("props/s")
-      .alignRight(9).text("restarts")
-      .alignRight(9).text("learnts");
-  if (mode == Mode::maxsat) {
-    line.alignRight(11).text("stratum")
-        .alignRight(11).text("lower")
-        .alignRight(11).text("upper")
-        .alignRight(7).text("cores")
-        .alignRight(8).text("core-in")
-        .alignRight(9).text("core-out")
-        .alignRight(8).text("min-s")
-        .alignRight(8).text("trim-s");
-  } else if (mode == Mode::asp) {
-    line.alignRight(11).text("unfounded");
-  } else if (mode == Mode::pbs) {
-    line.alignRight(11).text("pb-implied");
-  }
+  line.text("c stats");
+  appendTitles(line, searchColumns);
+  if (mode == Mode::maxsat) appendTitles(line, maxsatColumns);
+  if (mode == Mode::asp) appendTitles(line, aspColumns);
+  if (mode == Mode::pbs) appendTitles(line, pbsColumns);
   line.lineEnd();
 }
 
 void Statistics::appendRow(LineText& line, double now) const {
-  const double searchSeconds = now - searchStart.get();
-  line.text("c stats")
-      .alignRight(9).fixed(now, 2)
-      .alignRight(11).unsignedInteger(conflicts.get())
-      .alignRight(11).unsignedInteger(decisions.get())
-      .alignRight(11).fixed(ratio(double(propagations.get()), searchSeconds), 0)
-      .alignRight(9).unsignedInteger(restarts.get())
-      .alignRight(9).unsignedInteger(learnts.get());
+  line.text("c stats");
+  Cells search(line, searchColumns);
+  search.next().fixed(now, 2);
+  search.next().unsignedInteger(conflicts.get());
+  search.next().unsignedInteger(decisions.get());
+  search.next().fixed(ratio(double(propagations.get()), now - searchStart.get()), 0);
+  search.next().unsignedInteger(restarts.get());
+  search.next().unsignedInteger(learnts.get());
   if (mode == Mode::maxsat) {
     const double coreCount = double(cores.get());
-    line.alignRight(11).integer(stratum.get()).alignRight(11).integer(lowerBound.get()).alignRight(11);
-    bound(line, upperBound.get())
-        .alignRight(7).unsignedInteger(cores.get())
-        .alignRight(8).fixed(ratio(double(coreLiteralsFound.get()), coreCount), 1)
-        .alignRight(9).fixed(ratio(double(coreLiteralsKept.get()), coreCount), 1)
-        .alignRight(8).fixed(shrinkingSeconds.get() - trimmingSeconds.get(), 2)
-        .alignRight(8).fixed(trimmingSeconds.get(), 2);
+    Cells maxsatCells(line, maxsatColumns);
+    maxsatCells.next().integer(stratum.get());
+    maxsatCells.next().integer(lowerBound.get());
+    bound(maxsatCells.next(), upperBound.get());
+    maxsatCells.next().unsignedInteger(cores.get());
+    maxsatCells.next().fixed(ratio(double(coreLiteralsFound.get()), coreCount), 1);
+    maxsatCells.next().fixed(ratio(double(coreLiteralsKept.get()), coreCount), 1);
+    maxsatCells.next().fixed(shrinkingSeconds.get() - trimmingSeconds.get(), 2);
+    maxsatCells.next().fixed(trimmingSeconds.get(), 2);
   } else if (mode == Mode::asp) {
-    line.alignRight(11).unsignedInteger(unfoundedSets.get());
+    Cells(line, aspColumns).next().unsignedInteger(unfoundedSets.get());
   } else if (mode == Mode::pbs) {
-    line.alignRight(11).unsignedInteger(pbImplications.get());
+    Cells(line, pbsColumns).next().unsignedInteger(pbImplications.get());
   }
   line.lineEnd();
 }
@@ -85,55 +97,53 @@ void Statistics::writeSummary(double now, bool interrupted, bool fromSignal) con
   }
   {
     LineText line;
-    line.text("c stats summary search conflicts=").unsignedInteger(conflicts.get())
-        .text(" decisions=").unsignedInteger(decisions.get())
-        .text(" propagations=").unsignedInteger(propagations.get())
-        .text(" restarts=").unsignedInteger(restarts.get())
-        .text(" learnts=").unsignedInteger(learnts.get())
-        .text(" conflicts/s=").fixed(ratio(double(conflicts.get()), searchSeconds), 0)
-        .text(" propagations/s=").fixed(ratio(double(propagations.get()), searchSeconds), 0)
-        .lineEnd();
-    emit(line);
+    line.text("c stats summary search");
+    line.key("conflicts").unsignedInteger(conflicts.get());
+    line.key("decisions").unsignedInteger(decisions.get());
+    line.key("propagations").unsignedInteger(propagations.get());
+    line.key("restarts").unsignedInteger(restarts.get());
+    line.key("learnts").unsignedInteger(learnts.get());
+    line.key("conflicts/s").fixed(ratio(double(conflicts.get()), searchSeconds), 0);
+    line.key("propagations/s").fixed(ratio(double(propagations.get()), searchSeconds), 0);
+    emit(line.lineEnd());
   }
   if (mode == Mode::maxsat) {
     const double coreCount = double(cores.get());
     LineText line;
-    line.text("c stats summary maxsat stratum=").integer(stratum.get())
-        .text(" lower=").integer(lowerBound.get())
-        .text(" upper=");
-    bound(line, upperBound.get())
-        .text(" cores=").unsignedInteger(cores.get())
-        .text(" core-size-found=").fixed(ratio(double(coreLiteralsFound.get()), coreCount), 2)
-        .text(" core-size-kept=").fixed(ratio(double(coreLiteralsKept.get()), coreCount), 2)
-        .lineEnd();
-    emit(line);
+    line.text("c stats summary maxsat");
+    line.key("stratum").integer(stratum.get());
+    line.key("lower").integer(lowerBound.get());
+    bound(line.key("upper"), upperBound.get());
+    line.key("cores").unsignedInteger(cores.get());
+    line.key("core-size-found").fixed(ratio(double(coreLiteralsFound.get()), coreCount), 2);
+    line.key("core-size-kept").fixed(ratio(double(coreLiteralsKept.get()), coreCount), 2);
+    emit(line.lineEnd());
   } else if (mode == Mode::asp) {
     LineText line;
-    line.text("c stats summary asp unfounded-sets=").unsignedInteger(unfoundedSets.get()).lineEnd();
-    emit(line);
+    line.text("c stats summary asp").key("unfounded-sets").unsignedInteger(unfoundedSets.get());
+    emit(line.lineEnd());
   } else if (mode == Mode::pbs) {
     LineText line;
-    line.text("c stats summary pbs pb-implied=").unsignedInteger(pbImplications.get()).lineEnd();
-    emit(line);
-  }
-  {
-    const double readSeconds = readEnd.get() > 0 ? readEnd.get() - readStart : 0;
-    const double preprocessSeconds = searchBegin > 0 ? searchBegin - preprocessStart.get() : 0;
-    LineText line;
-    line.text("c stats summary seconds total=").fixed(now, 3)
-        .text(" read=").fixed(readSeconds, 3)
-        .text(" preprocess=").fixed(preprocessSeconds, 3)
-        .text(" search=").fixed(searchSeconds, 3);
-    if (mode == Mode::maxsat)
-      line.text(" minimise=").fixed(shrinkingSeconds.get() - trimmingSeconds.get(), 3)
-          .text(" trim=").fixed(trimmingSeconds.get(), 3);
-    line.lineEnd();
-    emit(line);
+    line.text("c stats summary pbs").key("pb-implied").unsignedInteger(pbImplications.get());
+    emit(line.lineEnd());
   }
   {
     LineText line;
-    line.text("c stats summary memory peak-mb=").fixed(peakResidentMegabytes(), 1).lineEnd();
-    emit(line);
+    line.text("c stats summary seconds");
+    line.key("total").fixed(now, 3);
+    line.key("read").fixed(readEnd.get() > 0 ? readEnd.get() - readStart : 0, 3);
+    line.key("preprocess").fixed(searchBegin > 0 ? searchBegin - preprocessStart.get() : 0, 3);
+    line.key("search").fixed(searchSeconds, 3);
+    if (mode == Mode::maxsat) {
+      line.key("minimise").fixed(shrinkingSeconds.get() - trimmingSeconds.get(), 3);
+      line.key("trim").fixed(trimmingSeconds.get(), 3);
+    }
+    emit(line.lineEnd());
+  }
+  {
+    LineText line;
+    line.text("c stats summary memory").key("peak-mb").fixed(peakResidentMegabytes(), 1);
+    emit(line.lineEnd());
   }
 }
 

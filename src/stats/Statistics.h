@@ -10,11 +10,13 @@
 // counters (conflicts, decisions, propagations, restarts) are read, not
 // duplicated.
 //
-// Signal safety: every figure the summary shows is a lock-free atomic,
-// written only by the normal path. The engine counters are copied into them
-// at the end of every search period, so the interrupt summary (built in the
-// signal handler with LineText, clock_gettime and write) is at most one
-// restart period behind.
+// Signal safety: in modes maxsat and asp the interrupt summary is written
+// by the signal handler (with LineText, clock_gettime, open/read and write
+// only), so every figure it shows is a lock-free atomic written only by the
+// normal path. The engine counters are copied into them at every progress
+// point (each search period's end and every progressInterval conflicts), so
+// that summary is at most one such step behind. Modes sat and pbs stop an
+// interrupted search on the normal path, which writes their summary.
 #pragma once
 
 #include <atomic>

@@ -85,7 +85,8 @@ def ground(encoding, facts=""):
 
 def clasp_answer_sets(program_text, n=0):
     """All answer sets (frozensets of names) clasp finds for a ground program
-    in smodels format, as a list (clasp prints each once)."""
+    in smodels format, as a list. clasp may list a set of names twice when
+    the two answer sets differ only in atoms without a name."""
     proc = subprocess.run([CLASP, "-n", str(n), "--outf=2"], input=program_text.encode(),
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
     result = json.loads(proc.stdout.decode())
@@ -215,6 +216,11 @@ def random_ground_program(rng, atoms=8):
     - atom 1 as the head of rules of types 1, 2, 3 and 5 (it stands for
       false in a head) and, rarely, in a body;
     - facts, constraints, repeated literals, a literal with its negation.
+    About half the programs are dense in positive loops: short positive
+    bodies, weight rules over positive atoms with bounds near their sum,
+    few negations, and fans: atoms derived from one hub that feed a weight
+    rule whose head leads back to the hub (several internal atoms of a
+    weight rule founded at once).
     Atoms 2 .. atoms + 1 are all named ("a2", "a3", ...), so answer sets
     compare by name with any reference solver. Deterministic for a seeded
     random.Random; the result is the program text."""
@@ -222,6 +228,7 @@ def random_ground_program(rng, atoms=8):
     normal = list(range(2, atoms + 2))
     for a in normal:
         b.name(a, "a%d" % a)
+    dense = rng.random() < 0.5
 
     def some(k, allow_false=True):
         out = [rng.choice(normal) for _ in range(k)]
@@ -242,17 +249,39 @@ def random_ground_program(rng, atoms=8):
         pos, neg = body(rng.choice([0, 0, 1]), rng.choice([0, 0, 1]))
         b.choice(heads, positive=pos, negative=neg)
     for _ in range(rng.randint(atoms // 2, atoms + atoms // 2)):
-        pos, neg = body(rng.choice([0, 1, 2, 2, 3]), rng.choice([0, 0, 1, 2]))
+        if dense:
+            pos, neg = some(rng.choice([1, 1, 1, 2])), some(rng.choice([0, 0, 0, 1]))
+        else:
+            pos, neg = body(rng.choice([0, 1, 2, 2, 3]), rng.choice([0, 0, 1, 2]))
         b.basic(head(), positive=pos, negative=neg)
     for _ in range(rng.randint(1, max(2, atoms // 2))):
-        lits = some(rng.randint(1, 5))
-        split = rng.randint(0, len(lits)) if rng.random() < 0.6 else 0
+        lits = some(rng.randint(2, 6) if dense else rng.randint(1, 5))
+        if dense:
+            split = rng.choice([0, 0, 0, 1])
+        else:
+            split = rng.randint(0, len(lits)) if rng.random() < 0.6 else 0
         negative, positive = lits[:split], lits[split:]
         if rng.random() < 0.5:
-            b.count(head(), rng.randint(0, len(lits) + 1), positive, negative)
+            low = len(lits) // 2 if dense else 0
+            b.count(head(), rng.randint(low, len(lits) + 1), positive, negative)
         else:
-            weights = [rng.randint(0, 4) for _ in lits]
-            b.weight(head(), rng.randint(0, sum(weights) + 1), positive, negative, weights)
+            weights = [rng.randint(1 if dense else 0, 4) for _ in lits]
+            low = sum(weights) // 2 if dense else 0
+            b.weight(head(), rng.randint(low, sum(weights) + 1), positive, negative, weights)
+    for _ in range(rng.randint(0, 2) if dense else 0):
+        hub, top, back = rng.sample(normal, 3)
+        fan = rng.sample(normal, min(len(normal), rng.randint(2, 4)))
+        for x in fan:
+            b.basic(x, positive=[hub])
+        elements = fan + [back]
+        weights = [rng.randint(1, 3) for _ in elements]
+        # Often the fan alone falls just short of the bound.
+        bound = sum(weights) - rng.randint(0, weights[-1] - 1) if rng.random() < 0.6 else \
+            rng.randint(sum(weights) // 2, sum(weights))
+        b.weight(top, bound, positive=elements, weights=weights)
+        b.basic(back, positive=[top])
+        b.basic(hub, positive=[top] if rng.random() < 0.5 else [back])
+        b.basic(hub, positive=some(1, allow_false=False))
     if rng.random() < 0.3:
         b.basic(rng.choice(normal))
     if rng.random() < 0.2:

@@ -187,6 +187,9 @@ WEIGHT_RULE_CASES = [
     ("{e}. w :- e. w :- h. x :- w. y :- w. h :- 3 {x, y, z}. z :- h. (x and y count once each)",
      ["3 1 2 0 0", "1 3 1 0 2", "1 3 1 0 6", "1 4 1 0 3", "1 5 1 0 3", "2 6 3 0 3 4 5 7", "1 7 1 0 6"],
      {2: "e", 3: "w", 4: "x", 5: "y", 6: "h", 7: "z"}, [[], ["e", "w", "x", "y"]]),
+    ("d. b :- a. {a} :- b. e :- d. :- b, a. a :- e. b :- atom 1. (b is false before its loop is checked)",
+     ["1 5 0 0", "1 3 1 0 2", "3 1 2 1 0 3", "1 6 1 0 5", "1 1 2 0 3 2", "1 2 1 0 6", "1 3 1 0 1"],
+     {2: "a", 3: "b", 5: "d", 6: "e"}, []),
     # An atom heading a weight rule and other rules, or several weight rules.
     ("a :- 1{b}. a :- c. {b; c}.", ["2 2 1 0 1 3", "1 2 1 0 4", "3 2 3 4 0 0"], ABC,
      [[], ["a", "b"], ["a", "c"], ["a", "b", "c"]]),

@@ -14,6 +14,7 @@ import maxsat_support as ms
 import tessar_test as tt
 
 REPO = os.path.join(tt.HERE, "..", "..")
+ROW_HEADER = "c stats  seconds  conflicts"
 
 
 def stats_lines(lines):
@@ -230,22 +231,23 @@ class Interrupt(tt.TessarTestCase):
         self.assertTrue(all(l.startswith(("o ", "c ub ", "c stats ")) for l in lines[:start]))
 
     def test_asp_summary_before_unknown(self):
-        status, lines = self.interrupt(["-mode=asp"], pigeonhole_program(11, 10), "php.sm", "c stats preprocess")
+        # Signalled after the header row: the first row published the
+        # counters of at least 1024 conflicts for the handler.
+        status, lines = self.interrupt(["-mode=asp"], pigeonhole_program(11, 10), "php.sm", ROW_HEADER)
         self.assertEqual(status, 1, lines[-8:])
         self.assertEqual(lines[-1], "s UNKNOWN")
         self.check_summary_block(lines[:-1], ["search", "asp", "seconds", "memory"])
         self.assertEqual(other_lines(lines), ["s UNKNOWN"])
+        self.assertGreaterEqual(int(summary(lines, "search")["conflicts"]), 1024)
 
     def test_sat_summary_after_the_result(self):
         text = tt.cnf_text(132, tt.pigeonhole(12, 11))
-        status, lines = self.interrupt(["-mode=sat"], text, "php.cnf", "c stats preprocess")
+        status, lines = self.interrupt(["-mode=sat"], text, "php.cnf", ROW_HEADER)
         self.assertEqual(status, 0, lines[-8:])
         self.assertEqual(other_lines(lines)[:2], ["s INDETERMINATE", "c Model 1"])
         start = self.check_summary_block(lines, ["search", "seconds", "memory"])
         self.assertGreater(start, lines.index("s INDETERMINATE"))
-        # The signal may come before the first conflict: only the figure's
-        # form is certain.
-        self.assertGreaterEqual(int(summary(lines, "search")["conflicts"]), 0)
+        self.assertGreaterEqual(int(summary(lines, "search")["conflicts"]), 1024)
 
 
 if __name__ == "__main__":

@@ -139,7 +139,6 @@ TEST(EnginePropagation, IncrementalModeKeepsWatchingNonSelectors) {
     Vector<Literal> literals;
     for (int x : {1, 2, 5, 3}) literals.push(lit(x));
     ClauseRef ref = s.arena.allocate(literals, false);
-    s.clauses.push(ref);
     s.watchClause(ref);
     if (duringAssumptions) s.assumptions.push(lit(-1));
     ASSERT_EQ(decide(s, -1), noClause);

@@ -25,22 +25,29 @@ using cdcl::Variable;
 using testsupport::bruteForceSatisfiable;
 using testsupport::Formula;
 using testsupport::lit;
+using testsupport::pigeonhole;
 
 inline void addVariables(Solver& s, int n) {
   while (s.variableCount() < n) s.createVariable(false, true);
 }
 
-// Adds an input clause; returns the engine's answer.
+// Adds an input clause and watches it at once, as tests that build a trail
+// by hand need (the engine itself watches stored clauses on the next
+// propagation); returns the engine's answer.
 inline bool addClause(Solver& s, std::initializer_list<int> clause) {
   s.scratchClause.clear();
   for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  bool result = s.addClauseVector(s.scratchClause);
+  s.attachPendingClauses();
+  return result;
 }
 
 inline bool addClause(Solver& s, const std::vector<int>& clause) {
   s.scratchClause.clear();
   for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  bool result = s.addClauseVector(s.scratchClause);
+  s.attachPendingClauses();
+  return result;
 }
 
 // Stores a learnt clause as the search would, without asserting anything.
@@ -107,22 +114,6 @@ inline Formula randomFormula(std::mt19937& rng, int variables, int clauses, int 
     }
     f.push_back(clause);
   }
-  return f;
-}
-
-// Pigeonhole formula: `holes` + 1 pigeons in `holes` holes (unsatisfiable).
-inline Formula pigeonhole(int holes) {
-  Formula f;
-  int pigeons = holes + 1;
-  auto var = [holes](int p, int h) { return p * holes + h + 1; };
-  for (int p = 0; p < pigeons; p++) {
-    std::vector<int> clause;
-    for (int h = 0; h < holes; h++) clause.push_back(var(p, h));
-    f.push_back(clause);
-  }
-  for (int h = 0; h < holes; h++)
-    for (int p = 0; p < pigeons; p++)
-      for (int q = p + 1; q < pigeons; q++) f.push_back({-var(p, h), -var(q, h)});
   return f;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BruteForce.h"
 #include "tessar/ipamir.h"
 
 namespace {
@@ -129,12 +130,7 @@ int64_t bruteForceOptimum(const std::vector<Clause>& hard, const std::map<int, u
   int64_t best = -1;
   for (uint32_t a = 0; a < (1u << n); a++) {
     auto isTrue = [&](int l) { return (((a >> (std::abs(l) - 1)) & 1) != 0) == (l > 0); };
-    bool ok = true;
-    for (const Clause& c : hard) {
-      bool satisfied = false;
-      for (int l : c) satisfied = satisfied || isTrue(l);
-      ok = ok && satisfied;
-    }
+    bool ok = testsupport::satisfiedBy(hard, a);
     for (int l : assumed) ok = ok && isTrue(l);
     if (!ok) continue;
     int64_t cost = 0;

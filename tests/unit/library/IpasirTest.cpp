@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/BruteForce.h"
 #include "tessar/ipasir.h"
 
 namespace {
 
 using Clause = std::vector<int>;
-using Formula = std::vector<Clause>;
+using testsupport::Formula;
+using testsupport::pigeonhole;
 
 struct Session {
   void* solver = ipasir_init();
@@ -25,35 +27,9 @@ struct Session {
   }
 };
 
-bool satisfies(const Formula& f, uint32_t assignment) {
-  for (const Clause& c : f) {
-    bool satisfied = false;
-    for (int l : c) satisfied = satisfied || (((assignment >> (std::abs(l) - 1)) & 1) == (l > 0 ? 1u : 0u));
-    if (!satisfied) return false;
-  }
-  return true;
-}
-
 // Whether f with the given literals as units has a model over n variables.
-bool bruteForceSat(Formula f, const std::vector<int>& units, int n) {
-  for (int l : units) f.push_back({l});
-  for (uint32_t a = 0; a < (1u << n); a++)
-    if (satisfies(f, a)) return true;
-  return false;
-}
-
-Formula pigeonhole(int holes) {
-  Formula f;
-  auto var = [&](int p, int h) { return p * holes + h + 1; };
-  for (int p = 0; p <= holes; p++) {
-    Clause c;
-    for (int h = 0; h < holes; h++) c.push_back(var(p, h));
-    f.push_back(c);
-  }
-  for (int h = 0; h < holes; h++)
-    for (int p = 0; p <= holes; p++)
-      for (int q = p + 1; q <= holes; q++) f.push_back({-var(p, h), -var(q, h)});
-  return f;
+bool bruteForceSat(const Formula& f, const std::vector<int>& units, int n) {
+  return testsupport::bruteForceSatisfiable(f, n, units);
 }
 
 TEST(LibraryIpasir, IncrementalScenarios) {
@@ -224,7 +200,7 @@ TEST(LibraryIpasir, RandomSessionsAgreeWithBruteForce) {
           ASSERT_TRUE(value == v || value == -v || value == 0);
           if (value == v) model |= 1u << (v - 1);
         }
-        EXPECT_TRUE(satisfies(f, model));
+        EXPECT_TRUE(testsupport::satisfiedBy(f, model));
         for (int l : assumed) EXPECT_EQ(ipasir_val(s.solver, l), l);
       } else {
         std::vector<int> failed;

@@ -358,8 +358,10 @@ TEST_P(SimpClauseCountCutOff, MoreThan4800000ClausesSkipPreprocessing) {
   SimpSolver s;
   addVariables(s, 2);
   addClause(s, {1, 2});
+  s.registerPendingClauses();  // the copies below are listed, not registered
   ClauseRef only = s.clauses[0];
   while (s.clauses.size() < listed) s.clauses.push(only);
+  s.attachedInputCount = s.clauses.size();  // listed, not watched
 
   ::testing::internal::CaptureStdout();
   bool result = s.runPreprocessing(true);

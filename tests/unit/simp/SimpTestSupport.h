@@ -41,6 +41,7 @@ inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return s.ar
 
 // Number of live clauses in the occurrence list of a variable.
 inline int liveOccurrences(cdcl::SimpSolver& s, Variable v) {
+  s.registerPendingClauses();
   int count = 0;
   const cdcl::Vector<cdcl::ClauseRef>& list = s.occurrences[v];
   for (int i = 0; i < list.size(); i++)

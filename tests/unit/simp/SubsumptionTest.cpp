@@ -38,6 +38,7 @@ TEST(SimpConstruction, CopiesTheOptionsAndStartsActive) {
 TEST(SimpClauseRegistration, OnlyStoredClausesEnterTheLists) {
   SimpSolver s;
   addVariables(s, 3);
+  s.registerPendingClauses();  // from here on every clause registers on arrival
   EXPECT_TRUE(addClause(s, {1}));      // unit: assigned, not stored
   EXPECT_TRUE(addClause(s, {1, 2}));   // satisfied
   EXPECT_TRUE(addClause(s, {2, -2}));  // tautology
@@ -75,6 +76,7 @@ TEST(SimpClauseRegistration, ImpliedCheckSkipsClausesThatPropagationProves) {
   ASSERT_TRUE(addClause(s, {-2, 3}));
   EXPECT_TRUE(addClause(s, {1, 3}));  // -1 gives 2, then 3: implied
   EXPECT_EQ(s.clauses.size(), 2);
+  s.registerPendingClauses();
   EXPECT_EQ(s.occurrences[0].size(), 1);
   EXPECT_TRUE(addClause(s, {1, -3}));  // not implied
   EXPECT_EQ(s.clauses.size(), 3);

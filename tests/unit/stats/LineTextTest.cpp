@@ -20,10 +20,16 @@ TEST(StatsLineText, FixedPointNumbers) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, 3, "0.000"},        {1.25, 1, "1.3"},        {0.0004, 3, "0.000"},  {2.9996, 3, "3.000"},
-      {-1.5, 2, "-1.50"},     {-0.0001, 2, "0.00"},    {1234567.891, 0, "1234568"},
+      {0, 3, "0.000"},
+      {1.25, 1, "1.3"},
+      {0.0004, 3, "0.000"},
+      {2.9996, 3, "3.000"},
+      {-1.5, 2, "-1.50"},
+      {-0.0001, 2, "0.00"},
+      {1234567.891, 0, "1234568"},
       {0.123456789, 9, "0.123457"},  // at most six places
-      {1e300, 2, "-"},        {0.0 / 0.0, 2, "-"},
+      {1e300, 2, "-"},
+      {0.0 / 0.0, 2, "-"},
   };
   for (const Case& c : cases) {
     LineText line;
@@ -34,8 +40,16 @@ TEST(StatsLineText, FixedPointNumbers) {
 
 TEST(StatsLineText, IntegersAndAlignment) {
   LineText line;
-  line.text("c").alignRight(6).integer(-42).alignRight(3).unsignedInteger(12345).text(" ")
-      .integer(INT64_MIN).text(" ").unsignedInteger(UINT64_MAX).lineEnd();
+  line.text("c")
+      .alignRight(6)
+      .integer(-42)
+      .alignRight(3)
+      .unsignedInteger(12345)
+      .text(" ")
+      .integer(INT64_MIN)
+      .text(" ")
+      .unsignedInteger(UINT64_MAX)
+      .lineEnd();
   EXPECT_EQ(textOf(line), "c   -4212345 -9223372036854775808 18446744073709551615\n");
 }
 

@@ -52,4 +52,21 @@ inline bool bruteForceSatisfiable(const Formula& f, int variables, const std::ve
   return false;
 }
 
+// `holes` + 1 pigeons in `holes` holes: unsatisfiable, and hard for
+// resolution.
+inline Formula pigeonhole(int holes) {
+  Formula f;
+  const int pigeons = holes + 1;
+  auto var = [holes](int p, int h) { return p * holes + h + 1; };
+  for (int p = 0; p < pigeons; p++) {
+    std::vector<int> clause;
+    for (int h = 0; h < holes; h++) clause.push_back(var(p, h));
+    f.push_back(clause);
+  }
+  for (int h = 0; h < holes; h++)
+    for (int p = 0; p < pigeons; p++)
+      for (int q = p + 1; q < pigeons; q++) f.push_back({-var(p, h), -var(q, h)});
+  return f;
+}
+
 }  // namespace testsupport
