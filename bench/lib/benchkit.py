@@ -283,8 +283,9 @@ def find_instances(folder, suffixes):
 
 
 def read_reference(folder):
-    """Expected statuses from a REFERENCE.tsv in the folder or one of its
-    parents: dict absolute path -> (status, value)."""
+    """Expected answers from a REFERENCE.tsv in the folder or one of its
+    parents: dict absolute path -> (status, value). Reads both layouts of
+    the corpus (expected_status/expected_value, or a bare optimum column)."""
     folder = os.path.abspath(folder)
     probe = folder
     while True:
@@ -298,8 +299,11 @@ def read_reference(folder):
     expected = {}
     with open(candidate) as f:
         for row in csv.DictReader(f, delimiter="\t"):
-            expected[os.path.normpath(os.path.join(probe, row["path"]))] = (row["expected_status"],
-                                                                              row.get("expected_value"))
+            path = os.path.normpath(os.path.join(probe, row["path"]))
+            if "expected_status" in row:
+                expected[path] = (row["expected_status"], row.get("expected_value"))
+            elif row.get("optimum") not in (None, "", "-"):
+                expected[path] = ("OPTIMUM", row["optimum"])
     return expected
 
 

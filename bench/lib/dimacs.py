@@ -5,6 +5,12 @@ the signed numbers of "v" lines against the clauses, independently of any
 solver."""
 
 import gzip
+import os
+import sys
+
+# The end-to-end tests' support module holds the one DIMACS reader.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+import tessar_test  # noqa: E402
 
 
 def open_text(path):
@@ -18,43 +24,17 @@ def open_text(path):
 def read_cnf(path):
     """(declared variable count, list of clauses) of a DIMACS CNF file.
     Comment lines ("c"), the header and "%" end markers are skipped."""
-    clauses, current, declared = [], [], 0
     with open_text(path) as f:
-        for line in f:
-            s = line.strip()
-            if not s or s[0] == "c":
-                continue
-            if s[0] == "p":
-                parts = s.split()
-                if len(parts) >= 3:
-                    declared = int(parts[2])
-                continue
-            if s[0] == "%":
-                break
-            for token in s.split():
-                v = int(token)
-                if v == 0:
-                    clauses.append(current)
-                    current = []
-                else:
-                    current.append(v)
-    if current:
-        clauses.append(current)
-    return declared, clauses
+        return tessar_test.parse_dimacs(f.read())
 
 
 def values_from_output(text):
     """The assignment printed on "v" lines (dict variable -> bool), or None
     when there is no "v" line."""
-    values, seen = {}, False
-    for line in text.splitlines():
-        if line.startswith("v"):
-            seen = True
-            for token in line[1:].split():
-                v = int(token)
-                if v != 0:
-                    values[abs(v)] = v > 0
-    return values if seen else None
+    lines = text.splitlines()
+    if not any(line.startswith("v") for line in lines):
+        return None
+    return tessar_test.model_from_v_lines(lines)
 
 
 def status_from_output(text):

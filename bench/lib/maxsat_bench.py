@@ -128,28 +128,6 @@ def make_judge(reference, own_solvers=("tessar",)):
     return judge
 
 
-def read_reference(folder):
-    """Expected answers from the REFERENCE.tsv of the folder or a parent:
-    dict absolute path -> (status, value). Reads both layouts of the corpus
-    (expected_status/expected_value, or a bare optimum column)."""
-    import csv
-    probe = os.path.abspath(folder)
-    while not os.path.exists(os.path.join(probe, "REFERENCE.tsv")):
-        parent = os.path.dirname(probe)
-        if parent == probe:
-            return {}
-        probe = parent
-    expected = {}
-    with open(os.path.join(probe, "REFERENCE.tsv")) as f:
-        for row in csv.DictReader(f, delimiter="\t"):
-            path = os.path.normpath(os.path.join(probe, row["path"]))
-            if "expected_status" in row:
-                expected[path] = (row["expected_status"], row.get("expected_value"))
-            elif row.get("optimum") not in (None, "", "-"):
-                expected[path] = ("OPTIMUM", row["optimum"])
-    return expected
-
-
 class ClaspSolver(benchkit.Solver):
     """clasp reads a "p cnf" file as a SAT problem: it gets such instances
     rewritten as WCNF with every clause soft of weight 1."""
@@ -207,7 +185,7 @@ def main():
     reference = {}
     for folder in args.folder:
         instances += benchkit.find_instances(folder, (".wcnf", ".cnf", ".wcnf.gz", ".cnf.gz"))
-        reference.update(read_reference(folder))
+        reference.update(benchkit.read_reference(folder))
     os.makedirs(args.results, exist_ok=True)
     print("%d instances, limit %g s, %d jobs; solvers: %s" % (
         len(instances), args.limit, args.jobs, ", ".join(s.name for s in solvers)))

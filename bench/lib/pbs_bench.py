@@ -1,8 +1,8 @@
 """Pseudo-Boolean benchmark: tessar-flags -mode=pbs beside clasp on a folder
-of OPB files. Every answer is verified: models against the constraints
-(both solvers'), statuses against the other solver and the folder's
-REFERENCE.tsv when present. Inputs that tessar rejects with a parse error
-(coefficients beyond 32 bits) count as unsolved, not as wrong.
+of OPB files. Every answer is verified (decision_judge): models against the
+constraints, statuses against the other solver's verified model and the
+folder's REFERENCE.tsv when present. Inputs that tessar rejects with a
+parse error (coefficients beyond 32 bits) count as unsolved, not as wrong.
 
 Usage: pbs_bench.py --tessar BIN --folder DIR --limit S --jobs N --results DIR"""
 
@@ -14,70 +14,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import benchkit  # noqa: E402
-import dimacs  # noqa: E402
+import decision_judge  # noqa: E402
 import opb  # noqa: E402
 
 
-def _read_constraints(path):
-    return opb.read_opb(path)
-
-
-constraints_of = benchkit.cached_by_path(_read_constraints)
-
-
-def claimed(run):
-    """"SAT", "UNSAT", or None (no answer)."""
-    if run.timed_out:
-        return None
-    status = dimacs.status_from_output(run.stdout)
-    if status == "SATISFIABLE" and run.exit_status in (10, 30):
-        return "SAT"
-    if status == "UNSATISFIABLE" and run.exit_status in (20,):
-        return "UNSAT"
-    return None
-
-
-def verified_sat(run):
-    """True when the run claims SAT with a model that satisfies every
-    constraint (the reference solver too is checked, not trusted)."""
-    if claimed(run) != "SAT":
-        return False
-    values = opb.values_from_output(run.stdout)
-    return values is not None and opb.first_violated(constraints_of(run.instance), values) is None
-
-
 def make_judge(reference):
-    def judge(run, group):
-        if run.timed_out:
-            run.verdict = "TIMEOUT"
-            return
-        answer = claimed(run)
-        if answer is None:
-            parse_error = run.exit_status == 3 and "PARSE ERROR!" in run.stderr
-            run.verdict = "ERROR:parse" if parse_error else "ERROR:%s" % run.exit_status
-            return
-        expected = reference.get(os.path.normpath(os.path.abspath(run.instance)), (None, None))[0]
-        if answer == "SAT":
-            values = opb.values_from_output(run.stdout)
-            if values is None:
-                run.verdict = "WRONG: no model"
-                return
-            bad = opb.first_violated(constraints_of(run.instance), values)
-            if bad is not None:
-                run.verdict = "WRONG: model violates %s" % (bad[0][:4],)
-                return
-            run.verdict = "SAT"
-            if expected == "UNSAT":
-                print("NOTE: %s: verified model, but the reference says UNSAT" % run.instance)
-            return
-        if any(verified_sat(r) for r in group.values() if r is not run):
-            run.verdict = "WRONG: UNSAT claimed, another solver's model holds"
-            return
-        if expected == "SAT":
-            run.verdict = "WRONG: UNSAT claimed, SAT expected"
-            return
-        run.verdict = "UNSAT"
-    return judge
+    return decision_judge.make_judge(reference, benchkit.cached_by_path(opb.read_opb), opb.values_from_output,
+                                     opb.first_violated)
 
 
 def main():

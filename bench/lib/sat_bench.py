@@ -1,6 +1,7 @@
 """SAT benchmark: tessar-flags -mode=sat beside cadical on a folder of CNF
-files. Every answer is verified: models against the clauses, statuses
-against the other solver and the folder's REFERENCE.tsv when present.
+files. Every answer is verified (decision_judge): models against the
+clauses, statuses against the other solver's verified model and the
+folder's REFERENCE.tsv when present.
 
 Usage: sat_bench.py --tessar BIN --folder DIR --limit S --jobs N --results DIR [--largest K]"""
 
@@ -12,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import benchkit  # noqa: E402
+import decision_judge  # noqa: E402
 import dimacs  # noqa: E402
 
 
@@ -19,51 +21,9 @@ def _read_clauses(path):
     return dimacs.read_cnf(path)[1]
 
 
-clauses_of = benchkit.cached_by_path(_read_clauses)
-
-
-def claimed(run):
-    """What the run says: "SAT", "UNSAT", or None (no answer)."""
-    if run.timed_out:
-        return None
-    status = dimacs.status_from_output(run.stdout)
-    if run.exit_status == 10 and status == "SATISFIABLE":
-        return "SAT"
-    if run.exit_status == 20 and status == "UNSATISFIABLE":
-        return "UNSAT"
-    return None
-
-
 def make_judge(reference):
-    def judge(run, group):
-        if run.timed_out:
-            run.verdict = "TIMEOUT"
-            return
-        answer = claimed(run)
-        if answer is None:
-            run.verdict = "ERROR:%s" % run.exit_status
-            return
-        expected = reference.get(os.path.normpath(os.path.abspath(run.instance)), (None, None))[0]
-        if answer == "SAT":
-            values = dimacs.values_from_output(run.stdout)
-            if values is None:
-                run.verdict = "WRONG: no model"
-                return
-            bad = dimacs.first_falsified_clause(clauses_of(run.instance), values)
-            if bad is not None:
-                run.verdict = "WRONG: model falsifies %s" % bad[:8]
-                return
-            run.verdict = "SAT"
-            if expected == "UNSAT":
-                print("NOTE: %s: verified model, but the reference says UNSAT" % run.instance)
-            return
-        # UNSAT cannot be checked directly: compare with the others.
-        others = [claimed(r) for r in group.values() if r is not run]
-        if expected == "SAT" or "SAT" in others:
-            run.verdict = "WRONG: UNSAT claimed, SAT expected"
-            return
-        run.verdict = "UNSAT"
-    return judge
+    return decision_judge.make_judge(reference, benchkit.cached_by_path(_read_clauses),
+                                     dimacs.values_from_output, dimacs.first_falsified_clause)
 
 
 def loading_figures(tessar, cadical, files, results, out):

@@ -8,6 +8,7 @@
 
 #include "asp/AspSolver.h"
 #include "options/OptionTable.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -21,6 +22,7 @@ AspSolver::~AspSolver() {
 
 // Runs in signal context: only write(2) and _exit.
 void AspSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char line[] = "s UNKNOWN\n";
   ssize_t written = ::write(1, line, sizeof line - 1);
   (void)written;

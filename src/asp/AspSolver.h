@@ -62,6 +62,7 @@ class AspSolver : public MaxSatSolver {
   void finishWeightRule(WeightRule* w);
   void storeRule(Rule* r);
   int32_t readAtom(InputBuffer& in);
+  Variable weightRuleHead(int32_t atom);
   void checkAtomNumber(int32_t atom);
   void skipAtoms(InputBuffer& in, int32_t count);
   // Adds `count` to stampCounter and returns the new value; the stamps are
@@ -83,14 +84,17 @@ class AspSolver : public MaxSatSolver {
   // ---- Completion (Completion.cpp) ----------------------------------------
   void completeProgram();
   void completeAtom(Variable v, Vector<Literal>& bodyLiterals);
+  void addWeightRuleBody(const WeightRule* w, Literal body);
   void addFalseHeadRules(Variable v);
   void addWeightRuleConverse(const WeightRule* w);
   void addCyclicRules(Variable v, int32_t component, const Vector<int32_t>& componentOf,
                       const Vector<Literal>& bodyLiterals);
+  int32_t addCyclicRule(Variable v, Literal body);
+  void addInternalAtom(int32_t rule, Variable u, int64_t weight);
   void releaseReadStructures();
   bool addUnit(Literal l);
   bool addBinary(Literal a, Literal b);
-  void warnAboutWeightRules();
+  bool hasLiveRules(Variable v) const;
 
   // ---- Unfounded sets (UnfoundedSets.cpp) ---------------------------------
   ClauseRef propagateProgramLiteral(Literal l);
@@ -100,6 +104,15 @@ class AspSolver : public MaxSatSolver {
   void setSourceRule(Variable atom, int32_t rule);
   void setOpenInternalCount(int32_t rule, int32_t count);
   void undoSupportChanges();
+  // The stamps of one founding pass.
+  struct FoundingStamps {
+    int32_t pending;  // to check, not founded yet
+    int32_t founded;  // founded, on the founding stack
+    int32_t done;     // founded and taken from the stack
+  };
+  bool canFound(int32_t rule, const FoundingStamps& stamps);
+  int64_t availableWeight(int32_t rule, const FoundingStamps& stamps);
+  void blockWeightRule(int32_t rule, int32_t unfounded, int32_t inSet, Vector<Literal>& reason);
 
   // ---- Reading state ------------------------------------------------------
   Vector<int32_t> atomVariables;  // by input atom number: its variable, or -1
@@ -107,15 +120,11 @@ class AspSolver : public MaxSatSolver {
   Vector<Rule*> rules;
   Vector<WeightRule*> weightRules;
   Vector<Vector<Rule*>> ruleOccurrences[elementKindCount];  // [kind][variable]
-  Vector<WeightRule*> definingWeightRule;                   // by variable
+  // By variable: the live weight rules with that head, in input order.
+  Vector<Vector<WeightRule*>> definingWeightRules;
   Vector<Vector<WeightRule*>> positiveWeightOccurrences;    // by variable
   Vector<Vector<WeightRule*>> negativeWeightOccurrences;    // by variable
   Vector<Variable> pendingAtoms;
-  // Per variable: which kinds of rule the atom heads, to tell programs in
-  // which a weight-rule head has other rules (see warnAboutWeightRules).
-  Vector<uint8_t> headUse;
-  bool weightHeadShared = false;
-  bool weightRuleInLoop = false;
 
   // ---- Per-variable state that lives as long as the solver ----------------
   Vector<int32_t> stamp;
@@ -137,6 +146,24 @@ class AspSolver : public MaxSatSolver {
   Vector<Vector<int32_t>> rulesWithBodyLiteral;  // by literal code
   Vector<Vector<int32_t>> headRules;             // by variable
   Vector<Vector<int32_t>> internalOccurrences;   // by variable
+  // Cyclic weight rules: a rule supports its head when the weights of its
+  // body literals that are not false, leaving out internal atoms without
+  // support, reach the bound. weightOfCyclicRule gives, per cyclic rule,
+  // its index in cyclicWeightRules, or -1 for a normal rule.
+  struct CyclicWeightRule {
+    Vector<Literal> literals;  // true when the element holds
+    Vector<int64_t> weights;
+    Vector<uint8_t> internal;  // a positive atom of the head's component
+    int64_t bound = 0;
+    // Weight available in the founding pass whose stamp is availableStamp.
+    int64_t available = 0;
+    int32_t availableStamp = 0;
+  };
+  Vector<int32_t> weightOfCyclicRule;
+  Vector<CyclicWeightRule> cyclicWeightRules;
+  // Parallel to internalOccurrences: the weight of the atom in that rule
+  // (1 in a normal rule).
+  Vector<Vector<int64_t>> internalWeights;  // by variable
 
   // ---- Unfounded-set state ------------------------------------------------
   Vector<int32_t> sourceRule;  // by variable; -1 while none was found

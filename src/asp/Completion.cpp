@@ -1,8 +1,9 @@
 // Program completion: what survives root-level simplification becomes
 // engine constraints. An atom holds exactly when the body of one of its
 // rules holds (through one auxiliary variable per body of two or more
-// elements), an atom defined by a weight rule exactly when the weights of
-// its true body literals reach the bound. The positive dependency graph is
+// elements, and per weight rule of an atom with other rules); a weight
+// rule's body holds exactly when the weights of its true body literals
+// reach the bound. The positive dependency graph is
 // split into strongly connected components; the atoms of a component with
 // more than one atom get the tables of unfounded-set checking (positive
 // loops), and a first check at level 0.
@@ -24,15 +25,13 @@ void AspSolver::completeProgram() {
   for (Variable v = 0; v < n; v++) {
     graph.addEdge(0);
     if (!isFalse(cdcl::positiveLiteral(v)) && !isFact[v]) {
-      if (const WeightRule* w = definingWeightRule[v]) {
+      for (ElementKind kind : {supportedHead, unsupportedHead})
+        for (const Rule* r : ruleOccurrences[kind][v])
+          for (RuleElement e : r->elements)
+            if (elementKind(e) == positiveBody) graph.addEdge(elementVariable(e) + 1);
+      for (const WeightRule* w : definingWeightRules[v])
         for (RuleElement e : w->elements)
           if (elementKind(e) == positiveBody) graph.addEdge(elementVariable(e) + 1);
-      } else {
-        for (ElementKind kind : {supportedHead, unsupportedHead})
-          for (const Rule* r : ruleOccurrences[kind][v])
-            for (RuleElement e : r->elements)
-              if (elementKind(e) == positiveBody) graph.addEdge(elementVariable(e) + 1);
-      }
     }
     graph.closeVertex();
   }
@@ -71,7 +70,6 @@ void AspSolver::completeProgram() {
     }
     for (int32_t i = first; i < end; i++) {
       const Variable v = members[size_t(i)];
-      if (definingWeightRule[v] != nullptr) weightRuleInLoop = true;
       completeAtom(v, bodyLiterals);
       freezeVariable(v, true);
       atomsToCheck.push(v);
@@ -88,23 +86,31 @@ void AspSolver::completeProgram() {
   }
 }
 
+// The body literal implies that the weights of the holding body literals
+// reach the bound.
+void AspSolver::addWeightRuleBody(const WeightRule* w, Literal body) {
+  Vector<WeightedTerm> terms;
+  for (int i = 0; i < w->elements.size(); i++)
+    terms.push(WeightedTerm{bodyTrueLiteral(w->elements[i]), w->weights[i]});
+  terms.push(WeightedTerm{cdcl::negate(body), w->bound});
+  addWeightedTerms(terms, w->bound);
+}
+
 void AspSolver::completeAtom(Variable v, Vector<Literal>& bodyLiterals) {
   bodyLiterals.clear();
   const Literal atom = cdcl::positiveLiteral(v);
 
-  if (const WeightRule* w = definingWeightRule[v]) {
-    // v implies that the weights of the holding body literals reach the bound.
-    Vector<WeightedTerm> terms;
-    for (int i = 0; i < w->elements.size(); i++)
-      terms.push(WeightedTerm{bodyTrueLiteral(w->elements[i]), w->weights[i]});
-    terms.push(WeightedTerm{cdcl::negate(atom), w->bound});
-    addWeightedTerms(terms, w->bound);
+  const Vector<Rule*>& list = ruleOccurrences[supportedHead][v];
+  Vector<WeightRule*>& weighted = definingWeightRules[v];
+  if (list.empty() && weighted.size() == 1) {
+    // v is the body literal of its only rule.
+    weighted[0]->bodyLiteral = atom;
+    addWeightRuleBody(weighted[0], atom);
     return;
   }
 
-  const Vector<Rule*>& list = ruleOccurrences[supportedHead][v];
   const RuleElement own = makeElement(v, supportedHead);
-  if (list.size() == 1) {
+  if (list.size() == 1 && weighted.empty()) {
     // v is equivalent to the body of its only rule. The clauses are added
     // for a true atom too: it may have become true after the closing pass
     // forced the bodies of the true atoms it knew.
@@ -136,6 +142,17 @@ void AspSolver::completeAtom(Variable v, Vector<Literal>& bodyLiterals) {
     for (RuleElement e : r->elements)
       if (e != own) clauseBuffer.push(clauseLiteral(e));
     addClauseVector(clauseBuffer);
+    bodyLiterals.push(body);
+  }
+  // A weight rule's body variable B implies v and is equivalent to the
+  // weights reaching the bound (the converse is added with every weight
+  // rule's, after the components).
+  for (WeightRule* w : weighted) {
+    addVariable();
+    const Literal body = cdcl::positiveLiteral(variableCount() - 1);
+    w->bodyLiteral = body;
+    addBinary(cdcl::negate(body), atom);
+    addWeightRuleBody(w, body);
     bodyLiterals.push(body);
   }
   // Support: v needs one of its bodies (with no rule, v is false).
@@ -171,39 +188,76 @@ void AspSolver::addWeightRuleConverse(const WeightRule* w) {
     const int64_t weight = w->weights[i] < w->bound ? w->weights[i] : w->bound;
     terms.push(WeightedTerm{clauseLiteral(w->elements[i]), weight});
   }
-  terms.push(WeightedTerm{cdcl::positiveLiteral(elementVariable(w->head)), slack});
+  const Literal body =
+      w->bodyLiteral == cdcl::undefinedLiteral ? cdcl::positiveLiteral(elementVariable(w->head)) : w->bodyLiteral;
+  terms.push(WeightedTerm{body, slack});
   addWeightedTerms(terms, slack);
 }
 
+// The rules of v in the order of its body literals: normal rules, then
+// weight rules. With a single rule, v itself is equivalent to the body.
 void AspSolver::addCyclicRules(Variable v, int32_t component, const Vector<int32_t>& componentOf,
                                const Vector<Literal>& bodyLiterals) {
   const Vector<Rule*>& list = ruleOccurrences[supportedHead][v];
   headRules.growTo(v + 1);
-  for (int p = 0; p < list.size(); p++) {
-    const int32_t id = cyclicRules.size();
+  int position = 0;
+  for (const Rule* r : list) {
+    const int32_t id = addCyclicRule(v, bodyLiterals.empty() ? cdcl::positiveLiteral(v) : bodyLiterals[position++]);
     Rule* copy = new Rule();
-    list[p]->elements.copyTo(copy->elements);
+    r->elements.copyTo(copy->elements);
     cyclicRules.push(copy);
-    // With a single rule, v itself is equivalent to the body.
-    const Literal body = bodyLiterals.empty() ? cdcl::positiveLiteral(v) : bodyLiterals[p];
-    ruleBodyLiteral.push(body);
-    // Elimination must keep every variable the unfounded-set check reads.
-    freezeVariable(cdcl::variableOf(body), true);
-    rulesWithBodyLiteral.growTo(body + 1);
-    rulesWithBodyLiteral[body].push(id);
-    openInternalCount.push(0);
-    ruleHeadAtom.push(v);
-    headRules[v].push(id);
-    ruleInternalAtoms.push(Vector<Variable>());
+    weightOfCyclicRule.push(-1);
     for (RuleElement e : copy->elements) {
       const Variable u = elementVariable(e);
-      if (elementKind(e) != positiveBody || componentOf[u] != component) continue;
-      internalOccurrences.growTo(u + 1);
-      internalOccurrences[u].push(id);
-      openInternalCount[id]++;
-      ruleInternalAtoms[id].push(u);
+      if (elementKind(e) == positiveBody && componentOf[u] == component) addInternalAtom(id, u, 1);
     }
   }
+  for (const WeightRule* w : definingWeightRules[v]) {
+    const int32_t id = addCyclicRule(v, bodyLiterals.empty() ? cdcl::positiveLiteral(v) : bodyLiterals[position++]);
+    cyclicRules.push(new Rule());
+    weightOfCyclicRule.push(cyclicWeightRules.size());
+    cyclicWeightRules.push(CyclicWeightRule());
+    CyclicWeightRule& copy = cyclicWeightRules.last();
+    copy.bound = w->bound;
+    for (int i = 0; i < w->elements.size(); i++) {
+      const RuleElement e = w->elements[i];
+      const Variable u = elementVariable(e);
+      const bool internal = elementKind(e) == positiveBody && componentOf[u] == component;
+      const Literal holds = bodyTrueLiteral(e);
+      copy.literals.push(holds);
+      copy.weights.push(w->weights[i]);
+      copy.internal.push(internal);
+      // The rule stops supporting its head when any of its literals becomes
+      // false (a weaker support may still be found by the founding pass).
+      freezeVariable(u, true);
+      rulesWithBodyLiteral.growTo(holds + 1);
+      rulesWithBodyLiteral[holds].push(id);
+      if (internal) addInternalAtom(id, u, w->weights[i]);
+    }
+  }
+}
+
+int32_t AspSolver::addCyclicRule(Variable v, Literal body) {
+  const int32_t id = cyclicRules.size();
+  ruleBodyLiteral.push(body);
+  // Elimination must keep every variable the unfounded-set check reads.
+  freezeVariable(cdcl::variableOf(body), true);
+  rulesWithBodyLiteral.growTo(body + 1);
+  rulesWithBodyLiteral[body].push(id);
+  openInternalCount.push(0);
+  ruleHeadAtom.push(v);
+  headRules[v].push(id);
+  ruleInternalAtoms.push(Vector<Variable>());
+  return id;
+}
+
+void AspSolver::addInternalAtom(int32_t rule, Variable u, int64_t weight) {
+  internalOccurrences.growTo(u + 1);
+  internalWeights.growTo(u + 1);
+  internalOccurrences[u].push(rule);
+  internalWeights[u].push(weight);
+  openInternalCount[rule]++;
+  ruleInternalAtoms[rule].push(u);
 }
 
 void AspSolver::releaseReadStructures() {
@@ -211,21 +265,11 @@ void AspSolver::releaseReadStructures() {
   rules.clear(true);
   for (WeightRule* w : weightRules) delete w;
   weightRules.clear(true);
-  definingWeightRule.clear(true);
+  definingWeightRules.clear(true);
   for (auto& table : ruleOccurrences) table.clear(true);
   positiveWeightOccurrences.clear(true);
   negativeWeightOccurrences.clear(true);
   pendingAtoms.clear(true);
-  headUse.clear(true);
-}
-
-void AspSolver::warnAboutWeightRules() {
-  if (!weightHeadShared && !weightRuleInLoop) return;
-  std::fprintf(stderr, "WARNING! Weight rules are handled exactly only outside positive loops and as the only rule of their head; this program has %s%s%s. Answer sets may be missing or wrong.\n",
-               weightRuleInLoop ? "a positive loop through a weight rule" : "",
-               weightRuleInLoop && weightHeadShared ? " and " : "",
-               weightHeadShared ? "an atom that heads a weight rule and other rules" : "");
-  std::fflush(stderr);
 }
 
 }  // namespace tessar

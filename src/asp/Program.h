@@ -62,6 +62,10 @@ struct WeightRule {
   Vector<int64_t> weights;       // weights[i] belongs to elements[i]
   int64_t bound = 0;             // still to be reached; 0 or less: satisfied
   int64_t trueWeight = 0;        // weights of positive elements whose atom is true
+  // The literal that holds exactly when the weights reach the bound: the
+  // head itself when the rule is its head's only rule, otherwise a body
+  // variable made by completion.
+  Literal bodyLiteral = cdcl::undefinedLiteral;
 };
 
 }  // namespace tessar

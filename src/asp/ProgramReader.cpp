@@ -5,16 +5,13 @@
 #include <cstdio>
 
 #include "asp/AspSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
 namespace {
 
 constexpr int nameBufferSize = 1024;
-
-// headUse bits.
-constexpr uint8_t headsWeightRule = 1;
-constexpr uint8_t headsOtherRule = 2;
 
 void checkBodySize(int32_t n, int32_t m) {
   if (n < 0 || m < 0 || m > n) parseError("Invalid body size: %d literals, %d of them negative.", n, m);
@@ -26,12 +23,9 @@ void AspSolver::parse(gzFile input) {
   InputBuffer in(input);
   readRuleSection(in);
   readSymbolTable(in);
-  for (Variable v = 0; v < headUse.size(); v++)
-    if (headUse[v] == (headsWeightRule | headsOtherRule)) weightHeadShared = true;
   closeProgram();
   completeProgram();
   releaseReadStructures();
-  warnAboutWeightRules();
   inputVariableCount = variableCount();
 }
 
@@ -40,6 +34,7 @@ void AspSolver::readRuleSection(InputBuffer& in) {
     in.skipWhitespace();
     if (in.atEnd()) parseError("Unexpected EOF.");
     const int32_t type = in.readInteger();
+    if (statisticsOn() && type != 0) statistics.ruleRead();
     switch (type) {
       case 0:
         return;
@@ -88,6 +83,7 @@ int32_t AspSolver::drawStamps(int32_t count) {
     // Stamps are only compared with values drawn after them, so starting
     // over from zero keeps every comparison right.
     for (int32_t& s : stamp) s = 0;
+    for (CyclicWeightRule& w : cyclicWeightRules) w.availableStamp = 0;
     stampCounter = 0;
   }
   stampCounter += count;
@@ -104,10 +100,9 @@ Variable AspSolver::atomVariable(int32_t atom) {
     // later by completion never appear in a rule.
     const int count = v + 1;
     for (auto& table : ruleOccurrences) table.growTo(count);
-    definingWeightRule.growTo(count, nullptr);
+    definingWeightRules.growTo(count);
     positiveWeightOccurrences.growTo(count);
     negativeWeightOccurrences.growTo(count);
-    headUse.growTo(count, 0);
   }
   return atomVariables[atom];
 }
@@ -124,6 +119,14 @@ void AspSolver::checkAtomNumber(int32_t atom) {
   if (atom < 1) parseError("Atom number below 1: %d", atom);
   if (atom > largestElementVariable + 1)
     parseError("Atom number too large: %d (at most %d)", atom, largestElementVariable + 1);
+}
+
+// Atom 1 as the head makes a weight rule a constraint: its head is an atom
+// that is false from the start, so the rule's body must not reach the bound.
+Variable AspSolver::weightRuleHead(int32_t atom) {
+  const Variable h = atomVariable(atom);
+  if (atom == 1 && !isFalse(cdcl::positiveLiteral(h))) addUnit(cdcl::negativeLiteral(h));
+  return h;
 }
 
 void AspSolver::skipAtoms(InputBuffer& in, int32_t count) {
@@ -212,16 +215,12 @@ void AspSolver::readBasicRule(InputBuffer& in) {
     // still needs support from another rule.
     clauseBuffer.clear();
     for (RuleElement e : rule->elements) clauseBuffer.push(clauseLiteral(e));
-    if (negatedHead) {
-      clauseBuffer.push(cdcl::positiveLiteral(h));
-      headUse[h] |= headsOtherRule;
-    }
+    if (negatedHead) clauseBuffer.push(cdcl::positiveLiteral(h));
     addClauseVector(clauseBuffer);
     delete rule;
     return;
   }
 
-  headUse[h] |= headsOtherRule;
   if (rule->size() == 1) {
     isFact[h] = 1;
     addUnit(cdcl::positiveLiteral(h));
@@ -236,7 +235,10 @@ void AspSolver::readChoiceRule(InputBuffer& in) {
   if (headCount < 0) parseError("Invalid head count: %d", headCount);
   Vector<Variable> heads;
   for (int32_t i = 0; i < headCount; i++) {
-    const Variable v = atomVariable(readAtom(in));
+    // Atom 1 stands for false in every head: choosing it is never possible.
+    const int32_t atom = readAtom(in);
+    if (atom == 1) continue;
+    const Variable v = atomVariable(atom);
     if (isTrue(cdcl::positiveLiteral(v)) && isFact[v]) continue;
     heads.push(v);
   }
@@ -284,14 +286,13 @@ void AspSolver::readChoiceRule(InputBuffer& in) {
       body.moveTo(rule->elements);
     rule->elements.push(makeElement(h, supportedHead));
     rule->elements.push(makeElement(h, doubleNegatedBody));
-    headUse[h] |= headsOtherRule;
     storeRule(rule);
   }
 }
 
 void AspSolver::readConstraintRule(InputBuffer& in) {
   WeightRule* w = new WeightRule();
-  w->head = makeElement(atomVariable(readAtom(in)), supportedHead);
+  w->head = makeElement(weightRuleHead(readAtom(in)), supportedHead);
   const int32_t n = in.readInteger();
   const int32_t m = in.readInteger();
   checkBodySize(n, m);
@@ -305,7 +306,7 @@ void AspSolver::readConstraintRule(InputBuffer& in) {
 
 void AspSolver::readWeightRule(InputBuffer& in) {
   WeightRule* w = new WeightRule();
-  w->head = makeElement(atomVariable(readAtom(in)), supportedHead);
+  w->head = makeElement(weightRuleHead(readAtom(in)), supportedHead);
   w->bound = in.readInteger();
   const int32_t n = in.readInteger();
   const int32_t m = in.readInteger();
@@ -323,8 +324,6 @@ void AspSolver::readWeightRule(InputBuffer& in) {
 
 void AspSolver::finishWeightRule(WeightRule* w) {
   const Variable h = elementVariable(w->head);
-  if (headUse[h] & headsWeightRule) weightHeadShared = true;
-  headUse[h] |= headsWeightRule;
 
   // One stamp per variable records which kinds of element it already has
   // in this rule: positive, negative, or both.
@@ -332,11 +331,11 @@ void AspSolver::finishWeightRule(WeightRule* w) {
   const int32_t positiveSeen = s - 2, negativeSeen = s - 1, bothSeen = s;
 
   Vector<RuleElement>& elements = w->elements;
-  Vector<int64_t>& weights = w->weights;
+  Vector<int64_t>& ruleWeights = w->weights;
   int kept = 0;
   for (int i = 0; i < elements.size(); i++) {
     const RuleElement e = elements[i];
-    const int64_t weight = weights[i];
+    const int64_t weight = ruleWeights[i];
     const Variable v = elementVariable(e);
     const TruthValue value = valueOf(v);
     const bool positive = elementKind(e) == positiveBody;
@@ -356,17 +355,17 @@ void AspSolver::finishWeightRule(WeightRule* w) {
     const int32_t mine = positive ? positiveSeen : negativeSeen;
     const int32_t other = positive ? negativeSeen : positiveSeen;
     if (stamp[v] == mine || stamp[v] == bothSeen) {
-      weights[mergePosition[holds]] += weight;
+      ruleWeights[mergePosition[holds]] += weight;
       continue;
     }
     stamp[v] = stamp[v] == other ? bothSeen : mine;
     mergePosition[holds] = kept;
     elements[kept] = e;
-    weights[kept] = weight;
+    ruleWeights[kept] = weight;
     kept++;
   }
   elements.truncate(kept);
-  weights.truncate(kept);
+  ruleWeights.truncate(kept);
 
   if (w->bound <= 0) {
     isFact[h] = 1;
@@ -376,7 +375,7 @@ void AspSolver::finishWeightRule(WeightRule* w) {
   }
   if (w->bound <= w->trueWeight) addUnit(cdcl::positiveLiteral(h));
 
-  definingWeightRule[h] = w;
+  definingWeightRules[h].push(w);
   for (RuleElement e : elements) {
     if (elementKind(e) == positiveBody)
       positiveWeightOccurrences[elementVariable(e)].push(w);

@@ -4,10 +4,8 @@
 // in place with size 0), heads whose body became certain are asserted, and
 // weight rules are re-weighed. A closing pass after the rule section makes
 // atoms without rules false and forces the body of a true atom that has a
-// single rule.
-//
-// An atom that heads a weight rule is treated as defined by that rule
-// alone, here and in completion.
+// single rule. An atom is made false only when none of its rules, weight
+// rules included, can hold any more.
 #include <cstdio>
 
 #include "asp/AspSolver.h"
@@ -231,9 +229,21 @@ void AspSolver::removeWeightElement(WeightRule* w, RuleElement e) {
     w->weights.truncate(kept);
     if (sum >= w->bound) return;
   }
-  // The bound is out of reach: the head is false and the rule retired.
-  addUnit(cdcl::negativeLiteral(elementVariable(w->head)));
+  // The bound is out of reach: the rule is retired. Its head may have other
+  // rules, read before or after this one; the closing pass makes it false
+  // when none is left.
   w->bound = 0;
+  const Variable h = elementVariable(w->head);
+  Vector<WeightRule*>& list = definingWeightRules[h];
+  int kept = 0;
+  for (int i = 0; i < list.size(); i++)
+    if (list[i] != w) list[kept++] = list[i];
+  list.truncate(kept);
+  if (!hasLiveRules(h)) pendingAtoms.push(h);
+}
+
+bool AspSolver::hasLiveRules(Variable v) const {
+  return !ruleOccurrences[supportedHead][v].empty() || !definingWeightRules[v].empty();
 }
 
 void AspSolver::closeProgram() {
@@ -243,7 +253,7 @@ void AspSolver::closeProgram() {
     if (isFact[v] || isFalse(cdcl::positiveLiteral(v))) continue;
     const bool isTrueAtom = isTrue(cdcl::positiveLiteral(v));
     const int ruleCount = ruleOccurrences[supportedHead][v].size();
-    if (definingWeightRule[v] == nullptr ? ruleCount == 0 || (ruleCount == 1 && isTrueAtom) : isTrueAtom)
+    if (definingWeightRules[v].empty() ? ruleCount == 0 || (ruleCount == 1 && isTrueAtom) : isTrueAtom)
       pendingAtoms.push(v);
   }
 
@@ -252,9 +262,12 @@ void AspSolver::closeProgram() {
     pendingAtoms.pop();
     // Settled since it was pushed (a fact needs no rule of its own).
     if (isFact[v]) continue;
-    if (definingWeightRule[v] != nullptr) {
-      std::fputs("SKIP FOR NOW\n", stdout);
-      std::fflush(stdout);
+    if (!definingWeightRules[v].empty()) {
+      // The support of a true atom with a weight rule is left to completion.
+      if (isTrue(cdcl::positiveLiteral(v))) {
+        std::fputs("SKIP FOR NOW\n", stdout);
+        std::fflush(stdout);
+      }
       continue;
     }
     const Vector<Rule*>& list = ruleOccurrences[supportedHead][v];

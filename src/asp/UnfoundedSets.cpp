@@ -5,7 +5,11 @@
 // whose internal atoms (positive body atoms of the same component) all
 // have sources themselves, without cycles. openInternalCount counts, per
 // rule, the internal atoms currently without source, so that a rule can
-// become a source by counting instead of rescanning its body.
+// become a source by counting instead of rescanning its body. A weight
+// rule is a source when the weights of its body literals that are not
+// false, leaving out internal atoms without source, reach its bound; it is
+// weighed once per founding pass and then kept up to date as internal atoms
+// are founded.
 //
 // When a body literal becomes false, the heads it was the source of, and
 // every atom that depends on them through internal occurrences, lose their
@@ -20,6 +24,7 @@
 #include <cassert>
 
 #include "asp/AspSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -109,7 +114,7 @@ ClauseRef AspSolver::propagateProgramLiteral(Literal l) {
       for (int32_t r : internalOccurrences[x]) {
         const Variable g = ruleHeadAtom[r];
         if (isFalse(cdcl::positiveLiteral(g))) continue;
-        setOpenInternalCount(r, openInternalCount[r] + 1);
+        if (weightOfCyclicRule[r] < 0) setOpenInternalCount(r, openInternalCount[r] + 1);
         if (stamp[g] != lost) {
           stamp[g] = lost;
           atomsToCheck.push(g);
@@ -121,17 +126,52 @@ ClauseRef AspSolver::propagateProgramLiteral(Literal l) {
   return checkUnfounded() ? cdcl::noClause : cdcl::frontEndConflict;
 }
 
+// The weight of the body literals of a cyclic weight rule that are not
+// false, leaving out internal atoms of this founding pass that are not yet
+// done (pending, or founded but still on the stack): a done atom's weight
+// is added when it is taken from the stack, so each counts once.
+int64_t AspSolver::availableWeight(int32_t rule, const FoundingStamps& stamps) {
+  CyclicWeightRule& w = cyclicWeightRules[weightOfCyclicRule[rule]];
+  if (w.availableStamp == stamps.done) return w.available;
+  int64_t sum = 0;
+  for (int i = 0; i < w.literals.size(); i++) {
+    const Literal l = w.literals[i];
+    if (isFalse(l)) continue;
+    if (w.internal[i]) {
+      const int32_t mark = stamp[cdcl::variableOf(l)];
+      if (mark == stamps.pending || mark == stamps.founded) continue;
+    }
+    sum += w.weights[i];
+  }
+  w.available = sum;
+  w.availableStamp = stamps.done;
+  return sum;
+}
+
+bool AspSolver::canFound(int32_t rule, const FoundingStamps& stamps) {
+  if (isFalse(ruleBodyLiteral[rule])) return false;
+  const int32_t weighted = weightOfCyclicRule[rule];
+  if (weighted < 0) return openInternalCount[rule] == 0;
+  return availableWeight(rule, stamps) >= cyclicWeightRules[weighted].bound;
+}
+
 bool AspSolver::checkUnfounded() {
   // Founding pass: an atom with a rule whose body is not false and whose
-  // internal atoms all have sources gets that rule as its source, and may
-  // complete the internal counts of the rules it occurs in.
-  const int32_t founded = drawStamps(1);
+  // internal atoms all have sources (enough of them, for a weight rule)
+  // gets that rule as its source, and may complete the rules it occurs in.
+  // Atoms to check are pending until founded; founded atoms are done once
+  // taken from the stack.
+  const int32_t last = drawStamps(3);
+  const FoundingStamps stamps{last - 2, last - 1, last};
+  const int32_t founded = stamps.founded, done = stamps.done;
+  auto isFounded = [&](Variable x) { return stamp[x] == founded || stamp[x] == done; };
+  for (Variable a : atomsToCheck) stamp[a] = stamps.pending;
   for (int i = 0; i < atomsToCheck.size(); i++) {
     const Variable a = atomsToCheck[i];
-    if (stamp[a] == founded || a >= headRules.size()) continue;
+    if (isFounded(a) || a >= headRules.size()) continue;
     int32_t source = -1;
     for (int32_t t : headRules[a]) {
-      if (openInternalCount[t] == 0 && !isFalse(ruleBodyLiteral[t])) {
+      if (canFound(t, stamps)) {
         source = t;
         break;
       }
@@ -142,13 +182,29 @@ bool AspSolver::checkUnfounded() {
     while (!foundingStack.empty()) {
       const FoundingStep step = foundingStack.last();
       foundingStack.pop();
+      stamp[step.atom] = done;
       setSourceRule(step.atom, step.rule);
       if (step.atom >= internalOccurrences.size()) continue;
-      for (int32_t u : internalOccurrences[step.atom]) {
+      const Vector<int32_t>& rulesOfAtom = internalOccurrences[step.atom];
+      for (int k = 0; k < rulesOfAtom.size(); k++) {
+        const int32_t u = rulesOfAtom[k];
         const Variable head = ruleHeadAtom[u];
         if (isFalse(cdcl::positiveLiteral(head))) continue;
-        setOpenInternalCount(u, openInternalCount[u] - 1);
-        if (openInternalCount[u] == 0 && !isFalse(ruleBodyLiteral[u]) && stamp[head] != founded) {
+        const int32_t weighted = weightOfCyclicRule[u];
+        if (weighted < 0) {
+          setOpenInternalCount(u, openInternalCount[u] - 1);
+          if (openInternalCount[u] == 0 && !isFalse(ruleBodyLiteral[u]) && !isFounded(head)) {
+            stamp[head] = founded;
+            foundingStack.push(FoundingStep{head, u});
+          }
+          continue;
+        }
+        if (isFounded(head)) continue;
+        // A rule weighed before this atom was done gains its weight.
+        CyclicWeightRule& w = cyclicWeightRules[weighted];
+        if (w.availableStamp == done && !isFalse(cdcl::positiveLiteral(step.atom)))
+          w.available += internalWeights[step.atom][k];
+        if (canFound(u, stamps)) {
           stamp[head] = founded;
           foundingStack.push(FoundingStep{head, u});
         }
@@ -159,7 +215,7 @@ bool AspSolver::checkUnfounded() {
   // What is left is unfounded.
   int kept = 0;
   for (int i = 0; i < atomsToCheck.size(); i++)
-    if (stamp[atomsToCheck[i]] != founded) atomsToCheck[kept++] = atomsToCheck[i];
+    if (!isFounded(atomsToCheck[i])) atomsToCheck[kept++] = atomsToCheck[i];
   atomsToCheck.truncate(kept);
   if (kept == 0) return true;
   const int32_t s = drawStamps(2);
@@ -198,6 +254,10 @@ bool AspSolver::checkUnfounded() {
           reason.push(body);
           continue;
         }
+        if (weightOfCyclicRule[t] >= 0) {
+          blockWeightRule(t, unfounded, inSet, reason);
+          continue;
+        }
         bool blocked = false;
         Variable joiner = -1;
         for (Variable y : ruleInternalAtoms[t]) {
@@ -220,6 +280,7 @@ bool AspSolver::checkUnfounded() {
         unfoundedSet.push(joiner);
       }
     }
+    if (statisticsOn()) statistics.unfoundedSetFound();
     for (Variable u : unfoundedSet) {
       const TruthValue value = valueOf(u);
       if (value == cdcl::valueTrue) {
@@ -239,6 +300,39 @@ bool AspSolver::checkUnfounded() {
   return true;
 }
 
+// A weight rule of an unfounded set is blocked by the set itself and by
+// false body literals: every unfounded internal atom joins the set, and
+// enough false literals go into the explanation that the weight still
+// available without them stays below the bound.
+void AspSolver::blockWeightRule(int32_t rule, int32_t unfounded, int32_t inSet, Vector<Literal>& reason) {
+  const CyclicWeightRule& w = cyclicWeightRules[weightOfCyclicRule[rule]];
+  int64_t available = 0;
+  for (int i = 0; i < w.literals.size(); i++) {
+    const Literal l = w.literals[i];
+    if (isFalse(l)) continue;
+    if (w.internal[i]) {
+      const Variable y = cdcl::variableOf(l);
+      if (stamp[y] == inSet) continue;
+      if (stamp[y] == unfounded) {
+        stamp[y] = inSet;
+        unfoundedSet.push(y);
+        continue;
+      }
+    }
+    available += w.weights[i];
+  }
+  assert(available < w.bound && "an unfounded weight rule cannot reach its bound");
+  // False literals left out of the explanation count as available.
+  for (int i = 0; i < w.literals.size(); i++) {
+    const Literal l = w.literals[i];
+    if (!isFalse(l)) continue;
+    if (available + w.weights[i] < w.bound)
+      available += w.weights[i];
+    else
+      reason.push(l);
+  }
+}
+
 bool AspSolver::explainLiteral(Literal p, Vector<Literal>& learnt, Vector<Literal>& selectors, int& pathCount) {
   if (MaxSatSolver::explainLiteral(p, learnt, selectors, pathCount)) return true;
   if (explanationIndex[cdcl::variableOf(p)] < 0) return false;
@@ -246,8 +340,8 @@ bool AspSolver::explainLiteral(Literal p, Vector<Literal>& learnt, Vector<Litera
   return true;
 }
 
-bool AspSolver::explainFinal(Literal p, Vector<Literal>& finalConflict) {
-  if (MaxSatSolver::explainFinal(p, finalConflict)) return true;
+bool AspSolver::explainFinal(Literal p, Vector<Literal>& out) {
+  if (MaxSatSolver::explainFinal(p, out)) return true;
   const int32_t index = explanationIndex[cdcl::variableOf(p)];
   if (index < 0) return false;
   for (Literal q : explanations[index]) {

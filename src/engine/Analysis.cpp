@@ -48,6 +48,45 @@ void Solver::analyzeReasonLiteral(Literal q, Vector<Literal>& learnt, Vector<Lit
 
 AnalysisResult Solver::analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt,
                                        Vector<Literal>& selectors) {
+  resolveToFirstUip(conflict, learnt, selectors);
+  for (int k = 0; k < selectors.size(); k++) learnt.push(selectors[k]);
+  learnt.copyTo(toClear);
+
+  literalsBeforeMinimisation += uint64_t(learnt.size());
+  if (ccminMode == recursiveMinimisation)
+    minimizeRecursively(learnt);
+  else if (ccminMode == localMinimisation)
+    minimizeLocally(learnt);
+  literalsAfterMinimisation += uint64_t(learnt.size());
+
+  if (!incrementalMode && learnt.size() <= minSizeMinimizingClause) minimizeWithBinaryClauses(learnt);
+
+  AnalysisResult result;
+  result.backjumpLevel = placeBackjumpLiteral(learnt);
+  if (incrementalMode) {
+    int count = 0;
+    for (int k = 0; k < learnt.size(); k++)
+      if (!isSelector(variableOf(learnt[k]))) count++;
+    result.nonSelectorCount = count;
+  } else {
+    result.nonSelectorCount = learnt.size();
+  }
+  result.lbd = computeLbd(learnt.begin(), learnt.size() - selectors.size());
+
+  // Current-level literals implied by learnt clauses of better quality than
+  // the new clause get one more bump.
+  for (int k = 0; k < lastLevelLiterals.size(); k++) {
+    const Variable v = variableOf(lastLevelLiterals[k]);
+    if (arena[reasonOf(v)].lbd < result.lbd) bumpVariable(v);
+  }
+  lastLevelLiterals.clear();
+
+  for (int k = 0; k < toClear.size(); k++) analysisMark[variableOf(toClear[k])] = 0;
+  for (int k = 0; k < selectors.size(); k++) analysisMark[variableOf(selectors[k])] = 0;
+  return result;
+}
+
+void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors) {
   int pathCount = 0;
   Literal p = undefinedLiteral;
   int index = trail.size() - 1;
@@ -105,82 +144,50 @@ AnalysisResult Solver::analyzeConflict(ClauseRef conflict, Vector<Literal>& lear
   } while (pathCount > 0);
 
   learnt[0] = negate(p);
-  for (int k = 0; k < selectors.size(); k++) learnt.push(selectors[k]);
-  learnt.copyTo(toClear);
+}
 
-  // Minimisation.
-  literalsBeforeMinimisation += uint64_t(learnt.size());
-  if (ccminMode == 2) {
-    uint32_t levelSignature = 0;
-    for (int k = 1; k < learnt.size(); k++)
-      levelSignature |= 1u << (uint32_t(levelOf(variableOf(learnt[k]))) & 31);
-    int kept = 1;
-    for (int k = 1; k < learnt.size(); k++) {
-      const Literal l = learnt[k];
-      if (reasonOf(variableOf(l)) == noClause || !isRedundant(l, levelSignature)) learnt[kept++] = l;
-    }
-    learnt.truncate(kept);
-  } else if (ccminMode == 1) {
-    int kept = 1;
-    for (int k = 1; k < learnt.size(); k++) {
-      const Literal l = learnt[k];
-      const ClauseRef reason = reasonOf(variableOf(l));
-      bool keep = reason == noClause;
-      if (!keep) {
-        const Clause& c = arena[reason];
-        for (int m = c.size == 2 ? 0 : 1; m < int(c.size); m++) {
-          const Variable x = variableOf(c[m]);
-          if (!analysisMark[x] && levelOf(x) > 0) {
-            keep = true;
-            break;
-          }
+void Solver::minimizeRecursively(Vector<Literal>& learnt) {
+  uint32_t levelSignature = 0;
+  for (int k = 1; k < learnt.size(); k++)
+    levelSignature |= 1u << (uint32_t(levelOf(variableOf(learnt[k]))) & 31);
+  int kept = 1;
+  for (int k = 1; k < learnt.size(); k++) {
+    const Literal l = learnt[k];
+    if (reasonOf(variableOf(l)) == noClause || !isRedundant(l, levelSignature)) learnt[kept++] = l;
+  }
+  learnt.truncate(kept);
+}
+
+void Solver::minimizeLocally(Vector<Literal>& learnt) {
+  int kept = 1;
+  for (int k = 1; k < learnt.size(); k++) {
+    const Literal l = learnt[k];
+    const ClauseRef reason = reasonOf(variableOf(l));
+    bool keep = reason == noClause;
+    if (!keep) {
+      const Clause& c = arena[reason];
+      for (int m = c.size == 2 ? 0 : 1; m < int(c.size); m++) {
+        const Variable x = variableOf(c[m]);
+        if (!analysisMark[x] && levelOf(x) > 0) {
+          keep = true;
+          break;
         }
       }
-      if (keep) learnt[kept++] = l;
     }
-    learnt.truncate(kept);
+    if (keep) learnt[kept++] = l;
   }
-  literalsAfterMinimisation += uint64_t(learnt.size());
+  learnt.truncate(kept);
+}
 
-  if (!incrementalMode && learnt.size() <= minSizeMinimizingClause) minimizeWithBinaryClauses(learnt);
-
-  // Backjump level: the highest level among the other literals, moved to
-  // position 1 so that the clause is watched correctly after the jump.
-  AnalysisResult result;
-  if (learnt.size() == 1) {
-    result.backjumpLevel = 0;
-  } else {
-    int highest = 1;
-    for (int k = 2; k < learnt.size(); k++)
-      if (levelOf(variableOf(learnt[k])) > levelOf(variableOf(learnt[highest]))) highest = k;
-    Literal t = learnt[highest];
-    learnt[highest] = learnt[1];
-    learnt[1] = t;
-    result.backjumpLevel = levelOf(variableOf(t));
-  }
-
-  if (incrementalMode) {
-    int count = 0;
-    for (int k = 0; k < learnt.size(); k++)
-      if (!isSelector(variableOf(learnt[k]))) count++;
-    result.nonSelectorCount = count;
-  } else {
-    result.nonSelectorCount = learnt.size();
-  }
-
-  result.lbd = computeLbd(learnt.begin(), learnt.size() - selectors.size());
-
-  // Current-level literals implied by learnt clauses of better quality than
-  // the new clause get one more bump.
-  for (int k = 0; k < lastLevelLiterals.size(); k++) {
-    const Variable v = variableOf(lastLevelLiterals[k]);
-    if (arena[reasonOf(v)].lbd < result.lbd) bumpVariable(v);
-  }
-  lastLevelLiterals.clear();
-
-  for (int k = 0; k < toClear.size(); k++) analysisMark[variableOf(toClear[k])] = 0;
-  for (int k = 0; k < selectors.size(); k++) analysisMark[variableOf(selectors[k])] = 0;
-  return result;
+int Solver::placeBackjumpLiteral(Vector<Literal>& learnt) {
+  if (learnt.size() == 1) return 0;
+  int highest = 1;
+  for (int k = 2; k < learnt.size(); k++)
+    if (levelOf(variableOf(learnt[k])) > levelOf(variableOf(learnt[highest]))) highest = k;
+  Literal t = learnt[highest];
+  learnt[highest] = learnt[1];
+  learnt[1] = t;
+  return levelOf(variableOf(t));
 }
 
 bool Solver::isRedundant(Literal p, uint32_t levelSignature) {
@@ -269,7 +276,7 @@ void Solver::bumpVariable(Variable v) {
     for (int k = 0; k < variableCount(); k++) variableActivity[k] *= 1e-100;
     variableIncrement *= 1e-100;
   }
-  decisionHeap.increased(v);
+  if (decisionHeap.contains(v)) decisionHeap.movedForward(v, decisionOrder());
 }
 
 void Solver::bumpClause(Clause& c) {

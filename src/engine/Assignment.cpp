@@ -1,5 +1,6 @@
 // Variables, decision levels, backtracking with phase saving, input clause
 // insertion at level 0, and the engine's pseudo-random numbers.
+#include <cassert>
 #include <cmath>
 
 #include "engine/Solver.h"
@@ -31,7 +32,7 @@ void Solver::markDecisionVariable(Variable v, bool flag) {
   else if (!flag && isDecisionVariable[v])
     decisionVariableCount--;
   isDecisionVariable[v] = flag ? 1 : 0;
-  if (flag && !decisionHeap.contains(v)) decisionHeap.insert(v);
+  if (flag && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
 }
 
 void Solver::openDecisionLevel() {
@@ -50,12 +51,13 @@ void Solver::backtrackTo(int level) {
     Variable v = variableOf(l);
     values[v] = valueUndefined;
     if (phaseSaving > 1 || (phaseSaving == 1 && c > lastLevelStart)) savedPhase[v] = uint8_t(l & 1);
-    if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v);
+    if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
   }
   propagationHead = start;
   // truncate keeps the undone entries readable until they are overwritten.
   trail.truncate(start);
   trailLimits.truncate(level);
+  assert(trailIsConsistent());
 }
 
 bool Solver::addClauseVector(Vector<Literal>& literals) {
@@ -82,9 +84,9 @@ bool Solver::addClauseVector(Vector<Literal>& literals) {
     consistent = propagate() == noClause;
     return consistent;
   }
-  ClauseRef ref = arena.allocate(literals, false);
-  clauses.push(ref);
-  watchClause(ref);
+  // Watched later, with the other clauses stored meanwhile.
+  clauses.push(arena.allocate(literals, false));
+  inputLiteralCount += uint64_t(kept);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // removal of clauses satisfied at level 0, clause deletion, and compaction
 // of the arena once enough of it is wasted.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "engine/Solver.h"
@@ -53,6 +54,7 @@ void Solver::reduceLearnts() {
   }
   learntClauses.truncate(kept);
   compactIfWasteful();
+  assert(trailIsConsistent() && watchesAreConsistent());
 }
 
 bool Solver::isLocked(const Clause& c) const {
@@ -100,6 +102,7 @@ bool Solver::simplifyRoot() {
 }
 
 void Solver::dropSatisfiedClauses(Vector<ClauseRef>& list) {
+  attachPendingClauses();  // the list may be the input clauses
   int kept = 0;
   for (int i = 0; i < list.size(); i++) {
     const ClauseRef ref = list[i];
@@ -120,6 +123,7 @@ void Solver::dropSatisfiedClauses(Vector<ClauseRef>& list) {
       list[kept++] = ref;
   }
   list.truncate(kept);
+  if (&list == &clauses) attachedInputCount = clauses.size();
 }
 
 void Solver::compactIfWasteful() {
@@ -134,6 +138,7 @@ void Solver::collectGarbage() {
 }
 
 void Solver::relocateReferences(ClauseArena& target) {
+  attachPendingClauses();  // clauses move in the order the watch lists name them
   longWatches.purgeDirty(arena);
   binaryWatches.purgeDirty(arena);
   singleWatches.purgeDirty(arena);
@@ -172,7 +177,7 @@ void Solver::rebuildDecisionHeap() {
   Vector<Variable> candidates;
   for (Variable v = 0; v < variableCount(); v++)
     if (isDecisionVariable[v] && isUndefined(values[v])) candidates.push(v);
-  decisionHeap.build(candidates);
+  decisionHeap.build(candidates, decisionOrder());
 }
 
 }  // namespace cdcl

@@ -22,6 +22,7 @@
 namespace cdcl {
 
 ClauseRef Solver::propagate() {
+  attachPendingClauses();
   longWatches.purgeDirty(arena);
   binaryWatches.purgeDirty(arena);
   singleWatches.purgeDirty(arena);
@@ -74,8 +75,11 @@ ClauseRef Solver::propagate() {
       }
 
       // Load the clause and put the false watched literal in position 1.
+      // The first read of a clause is the dearest step of propagation: the
+      // next entry's clause is fetched meanwhile (its guard may spare it).
       const ClauseRef ref = i->ref;
       i++;
+      if (i != end) __builtin_prefetch(memory + i->ref);
       Clause& c = *reinterpret_cast<Clause*>(memory + ref);
       Literal* const lits = c.literals();
       if (lits[0] == falseLiteral) {

@@ -7,6 +7,7 @@
 // trail is much longer than its recent average, since the search then seems
 // close to a model.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/Solver.h"
@@ -26,7 +27,11 @@ TruthValue Solver::frontEndSearch() {
     if (conflict != noClause) {
       conflicts++;
       restartConflictCount++;
+      // The cap is the constant 0.95, not maxVariableDecay: the option is
+      // copied but this schedule never read it, and searches run with
+      // -max-var-decay set must stay as they are.
       if (conflicts % 5000 == 0 && variableDecay < 0.95) variableDecay += 0.01;
+      if (conflicts >= progressMark) onProgressMark();
       if (decisionLevel() == 0) return valueFalse;
 
       trailQueue.push(uint32_t(trail.size()));
@@ -53,6 +58,7 @@ TruthValue Solver::frontEndSearch() {
       if (learnt.size() == 1) {
         enqueue(learnt[0]);
         unitLearnts++;
+        onUnitLearnt(learnt[0]);
       } else {
         const ClauseRef ref = arena.allocate(learnt, true);
         Clause& c = arena[ref];
@@ -65,6 +71,7 @@ TruthValue Solver::frontEndSearch() {
         watchClause(ref);
         bumpClause(c);
         enqueue(learnt[0], ref);
+        onClauseLearnt(c);
       }
 
       variableIncrement *= 1 / variableDecay;
@@ -98,6 +105,7 @@ TruthValue Solver::frontEndSearch() {
         openDecisionLevel();
       } else if (isFalse(a)) {
         extractFinalConflict(negate(a), finalConflict);
+        assert(finalConflictNegatesAssumptions());
         return valueFalse;
       } else {
         next = a;
@@ -107,7 +115,10 @@ TruthValue Solver::frontEndSearch() {
     if (next == undefinedLiteral) {
       decisions++;
       next = chooseDecisionLiteral();
-      if (next == undefinedLiteral) return valueTrue;
+      if (next == undefinedLiteral) {
+        assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
+        return valueTrue;
+      }
     }
     openDecisionLevel();
     enqueue(next);
@@ -115,6 +126,7 @@ TruthValue Solver::frontEndSearch() {
 
   // End of the period: restart (to the assumption levels in incremental
   // mode, which keeps them decided).
+  assert(trailIsConsistent() && watchesAreConsistent() && propagationIsComplete());
   lbdQueue.clearFast();
   progressEstimate = estimateProgress();
   int level = 0;
@@ -132,7 +144,7 @@ Literal Solver::chooseDecisionLiteral() {
   }
   while (next == -1 || !isUndefined(values[next]) || !isDecisionVariable[next]) {
     if (decisionHeap.empty()) return undefinedLiteral;
-    next = decisionHeap.removeTop();
+    next = decisionHeap.removeFirst(decisionOrder());
   }
   if (randomPolarity) return makeLiteral(next, randomDraw() < 0.5);
   return makeLiteral(next, savedPhase[next] != 0);

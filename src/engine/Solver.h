@@ -20,7 +20,7 @@
 
 #include "engine/BoundedQueue.h"
 #include "engine/Clause.h"
-#include "engine/DecisionHeap.h"
+#include "engine/IndexedHeap.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
 #include "engine/Watches.h"
@@ -39,6 +39,9 @@ struct ReasonAndLevel {
 };
 
 // Result of analyzeConflict besides the learnt clause itself.
+// The values of ccminMode: how the learnt clause is minimised.
+enum MinimisationMode : int { noMinimisation = 0, localMinimisation = 1, recursiveMinimisation = 2 };
+
 struct AnalysisResult {
   int backjumpLevel;
   uint32_t lbd;
@@ -52,6 +55,7 @@ class InterruptFlag {
   InterruptFlag() = default;
   InterruptFlag(const InterruptFlag& other) : flag(other.flag.load()) {}
   void set() { flag.store(true, std::memory_order_relaxed); }
+  void clear() { flag.store(false, std::memory_order_relaxed); }
   bool isSet() const { return flag.load(std::memory_order_relaxed); }
 
  private:
@@ -59,10 +63,16 @@ class InterruptFlag {
   static_assert(std::atomic<bool>::is_always_lock_free, "interrupt flag must be lock-free");
 };
 
+// The decision order: higher activity first.
+struct ActivityOrder {
+  const Vector<double>& activity;
+  bool operator()(Variable a, Variable b) const { return activity[a] > activity[b]; }
+};
+
 class Solver : public Clone {
  public:
   Solver();
-  Solver(const Solver& other);
+  Solver(const Solver& other) = default;
   Solver& operator=(const Solver&) = delete;
   ~Solver() override;
   Clone* clone() const override;
@@ -74,10 +84,13 @@ class Solver : public Clone {
   virtual void onLearntClauseUsed(Clause&, ClauseRef) {}
   virtual bool isRootLevelInconsistent() { return false; }
   virtual void onRootLevel() {}
+  // Called for every clause the search learns (units too).
   virtual void onUnitLearnt(Literal) {}
   virtual void onClauseLearnt(Clause&) {}
   virtual bool shouldStopAtConflict() { return false; }
   virtual bool keepReduceInterval() { return false; }
+  // Called when the conflict count reaches progressMark (progress reports).
+  virtual void onProgressMark() {}
   virtual TruthValue solveInternal(bool doSimplify, bool turnOff);  // Assumptions.cpp
   virtual void reduceLearnts();                                     // ClauseDatabase.cpp
   virtual void relocateReferences(ClauseArena& target);             // ClauseDatabase.cpp
@@ -122,16 +135,36 @@ class Solver : public Clone {
   }
 
   // ---- Clause attachment (Watches.cpp) ------------------------------------
+  // Input clauses arrive faster than watch lists grow one entry at a time:
+  // addClauseVector only stores them, and attachPendingClauses watches the
+  // stored but unwatched ones in one pass, in arrival order, before the
+  // watch lists are next read or changed (propagation, any other watching
+  // or unwatching, compaction, changes to the input clause list). The lists
+  // are then exactly as attaching each clause on arrival leaves them.
+  void attachPendingClauses() {
+    if (attachedInputCount < clauses.size()) attachInBulk();
+  }
   void watchClause(ClauseRef ref);
   void unwatchClause(ClauseRef ref, bool strict);
   void watchClauseSingle(ClauseRef ref);
   void unwatchClauseSingle(ClauseRef ref, bool strict);
 
+  void attachInBulk();
+  void addWatches(const Clause& c, ClauseRef ref);
+
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagate();
 
   // ---- Conflict analysis (Analysis.cpp) -----------------------------------
+  // The learnt clause: the negated first unique implication point first,
+  // then the lower-level literals, then the selectors; minimised by
+  // ccminMode, then with two-literal clauses; the highest-level literal
+  // after it is moved to position 1 and gives the backjump level.
   AnalysisResult analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  void resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vector<Literal>& selectors);
+  void minimizeRecursively(Vector<Literal>& learnt);  // drops literals implied by the others
+  void minimizeLocally(Vector<Literal>& learnt);      // drops literals whose reason is all marked
+  int placeBackjumpLiteral(Vector<Literal>& learnt);
   uint32_t computeLbd(const Literal* literals, int count);
   void bumpVariable(Variable v);
   void bumpClause(Clause& c);
@@ -168,6 +201,12 @@ class Solver : public Clone {
   }
   void requestInterrupt() { interruptRequested.set(); }
 
+  // ---- Consistency checks for assertions and tests (Invariants.cpp) -------
+  bool trailIsConsistent() const;
+  bool watchesAreConsistent() const;
+  bool propagationIsComplete() const;  // at a propagation fixpoint only
+  bool finalConflictNegatesAssumptions() const;
+
   // ---- Parameters copied from the options at construction -----------------
   int ccminMode;
   int phaseSaving;
@@ -195,6 +234,7 @@ class Solver : public Clone {
   Vector<ClauseRef> clauses;               // input clauses
   Vector<ClauseRef> learntClauses;
   Vector<ClauseRef> singleWatchedClauses;  // empty in this program
+  int32_t attachedInputCount = 0;          // clauses[0, attachedInputCount) are watched
 
   // ---- Per-variable tables ------------------------------------------------
   Vector<TruthValue> values;
@@ -204,7 +244,8 @@ class Solver : public Clone {
   Vector<double> variableActivity;
   Vector<uint8_t> analysisMark;
   Vector<uint32_t> levelStamp;  // by decision level; by variable in binary minimisation
-  DecisionHeap decisionHeap;
+  IndexedHeap decisionHeap;  // ordered by decisionOrder()
+  ActivityOrder decisionOrder() const { return ActivityOrder{variableActivity}; }
 
   // ---- Trail --------------------------------------------------------------
   Vector<Literal> trail;
@@ -224,6 +265,7 @@ class Solver : public Clone {
   double clauseIncrement = 1.0;
   uint32_t currentStamp = 0;
   double progressEstimate = 0;
+  uint64_t progressMark = UINT64_MAX;
 
   // ---- Analysis scratch ---------------------------------------------------
   Vector<Literal> lastLevelLiterals;

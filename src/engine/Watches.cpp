@@ -35,11 +35,57 @@ void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
   list.pop();
 }
 
-void Solver::watchClause(ClauseRef ref) {
-  Clause& c = arena[ref];
+void Solver::addWatches(const Clause& c, ClauseRef ref) {
   WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
   family[negate(c[0])].push(WatchEntry{ref, c[1]});
   family[negate(c[1])].push(WatchEntry{ref, c[0]});
+}
+
+void Solver::attachInBulk() {
+  const int first = attachedInputCount;
+  attachedInputCount = clauses.size();
+  // Each list grows once, to its final length, before the entries go in.
+  // Counting needs a table per literal: only worth it for many clauses.
+  if (int64_t(clauses.size() - first) * 4 > int64_t(longWatches.literalCount())) {
+    Vector<int32_t> longCounts(longWatches.literalCount(), 0);
+    Vector<int32_t> binaryCounts(binaryWatches.literalCount(), 0);
+    for (int i = first; i < clauses.size(); i++) {
+      const Clause& c = arena[clauses[i]];
+      Vector<int32_t>& counts = c.size == 2 ? binaryCounts : longCounts;
+      counts[negate(c[0])]++;
+      counts[negate(c[1])]++;
+    }
+    for (Literal l = 0; l < longCounts.size(); l++) {
+      if (longCounts[l] > 0) longWatches[l].reserve(longWatches[l].size() + longCounts[l]);
+      if (binaryCounts[l] > 0) binaryWatches[l].reserve(binaryWatches[l].size() + binaryCounts[l]);
+    }
+  }
+  // Random lists: their headers are fetched ahead, and the places the
+  // entries go to a little less far ahead.
+  constexpr int headerDistance = 16;
+  constexpr int entryDistance = 8;
+  auto familyOf = [this](const Clause& c) -> WatchFamily& { return c.size == 2 ? binaryWatches : longWatches; };
+  for (int i = first; i < clauses.size(); i++) {
+    if (i + headerDistance < clauses.size()) {
+      const Clause& ahead = arena[clauses[i + headerDistance]];
+      WatchFamily& family = familyOf(ahead);
+      __builtin_prefetch(&family[negate(ahead[0])]);
+      __builtin_prefetch(&family[negate(ahead[1])]);
+    }
+    if (i + entryDistance < clauses.size()) {
+      const Clause& ahead = arena[clauses[i + entryDistance]];
+      WatchFamily& family = familyOf(ahead);
+      __builtin_prefetch(family[negate(ahead[0])].end(), 1);
+      __builtin_prefetch(family[negate(ahead[1])].end(), 1);
+    }
+    addWatches(arena[clauses[i]], clauses[i]);
+  }
+}
+
+void Solver::watchClause(ClauseRef ref) {
+  attachPendingClauses();
+  Clause& c = arena[ref];
+  addWatches(c, ref);
   if (c.isLearnt)
     learntLiteralCount += c.size;
   else
@@ -47,6 +93,7 @@ void Solver::watchClause(ClauseRef ref) {
 }
 
 void Solver::unwatchClause(ClauseRef ref, bool strict) {
+  attachPendingClauses();
   Clause& c = arena[ref];
   WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
   if (strict) {
@@ -64,6 +111,7 @@ void Solver::unwatchClause(ClauseRef ref, bool strict) {
 
 // Single-watched clauses sit in the list of the negation of literal 0 only.
 void Solver::watchClauseSingle(ClauseRef ref) {
+  attachPendingClauses();
   Clause& c = arena[ref];
   Literal guard = c.size > 1 ? c[1] : c[0];
   singleWatches[negate(c[0])].push(WatchEntry{ref, guard});
@@ -75,6 +123,7 @@ void Solver::watchClauseSingle(ClauseRef ref) {
 }
 
 void Solver::unwatchClauseSingle(ClauseRef ref, bool strict) {
+  attachPendingClauses();
   Clause& c = arena[ref];
   if (strict)
     singleWatches.removeStrict(negate(c[0]), ref);

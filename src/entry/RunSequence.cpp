@@ -18,6 +18,7 @@
 #include "maxsat/MaxSatSolver.h"
 #include "options/OptionTable.h"
 #include "pb/PseudoBooleanSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -77,6 +78,7 @@ void runSolver(int argc, char** argv, bool interpretFlags) {
 
   AbstractSolver* solver = createFrontEnd(cdcl::options::mode.selectedName());
   currentSolver.store(solver);
+  statistics.start(*solver);
 
   gzFile input = nullptr;
   if (argc == 1) {
@@ -96,14 +98,19 @@ void runSolver(int argc, char** argv, bool interpretFlags) {
 
   solver->parse(input);
   if (input != nullptr) gzclose(input);
+  if (statisticsOn()) statistics.parsed();
 
+  if (statisticsOn()) statistics.preprocessingStarts();
   solver->eliminate(true);
+  if (statisticsOn()) statistics.preprocessed();
   if (!solver->isConsistent()) {
     std::fputs("UNSATISFIABLE\n", stdout);
     std::fflush(stdout);
+    if (statisticsOn()) statistics.finished();
     solver->exit(20);
   }
   TruthValue result = solver->solve(cdcl::options::n.current);
+  if (statisticsOn()) statistics.finished();
   solver->exit(result == cdcl::valueTrue ? 10 : result == cdcl::valueFalse ? 20 : 0);
   __builtin_unreachable();  // exit() ends the process
 }

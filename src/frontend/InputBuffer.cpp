@@ -27,7 +27,7 @@ void parseError(const char* format, ...) {
   std::_Exit(3);
 }
 
-InputBuffer::InputBuffer(gzFile stream) : stream(stream) {
+InputBuffer::InputBuffer(gzFile input) : stream(input) {
   buffer = static_cast<unsigned char*>(std::malloc(blockSize));
   if (buffer == nullptr) throw cdcl::OutOfMemoryException();
   // A larger stream buffer speeds up decompression; it must be set before

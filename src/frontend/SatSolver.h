@@ -29,6 +29,7 @@ class SatSolver : public AbstractSolver, public cdcl::SimpSolver {
   void addVariable() override;
   ClauseRef propagateExtra() override;
   void onBacktrack() override;
+  void onProgressMark() override;  // SatSolving.cpp: statistics rows
 
   // ---- Solving (SatSolving.cpp) -------------------------------------------
   // The run loop from the current trail; result in solveStatus.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frontend/SatSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -14,6 +15,7 @@ void SatSolver::runLoop() {
     solveStatus = cdcl::valueUndefined;
     for (;;) {
       solveStatus = frontEndSearch();
+      if (statisticsOn()) statistics.progressPoint();
       if (interruptRequested.isSet()) break;
       if (conflictBudget >= 0 && int64_t(conflicts) >= conflictBudget) break;
       if (propagationBudget >= 0 && int64_t(propagations) >= propagationBudget) break;
@@ -25,6 +27,10 @@ void SatSolver::runLoop() {
 }
 
 void SatSolver::resumeSolve() { runLoop(); }
+
+void SatSolver::onProgressMark() {
+  if (statisticsOn()) statistics.progressPoint();
+}
 
 TruthValue SatSolver::solveOnce() {
   finalConflict.clear();

@@ -9,6 +9,7 @@
 // from its last literal backwards follows the assumption order.
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -32,6 +33,7 @@ void filterAgainstCore(Vector<Literal>& list, int count, const Vector<Literal>& 
 
 void MaxSatSolver::trimCore(Vector<Literal>& core) {
   if (core.size() <= 1) return;
+  const TrimmingTimer timer;
   for (int pass = 1;; pass++) {
     assumptions.clear();
     for (Literal l : core) assumptions.push(cdcl::negate(l));

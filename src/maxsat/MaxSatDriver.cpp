@@ -21,11 +21,13 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
 // Runs in signal context: write(2) and _exit only.
 void MaxSatSolver::interrupt() {
+  statistics.finishedBySignal();
   static const char text[] = "s UNKNOWN\n";
   const char* rest = text;
   size_t left = sizeof text - 1;
@@ -41,8 +43,37 @@ void MaxSatSolver::interrupt() {
 
 void MaxSatSolver::addToLowerBound(int64_t amount) {
   lowerBound += amount;
-  std::printf("o %lld\n", static_cast<long long>(lowerBound));
+  reportLowerBound(lowerBound);
+}
+
+void MaxSatSolver::reportLowerBound(int64_t bound) {
+  std::printf("o %lld\n", static_cast<long long>(bound));
   std::fflush(stdout);
+}
+
+void MaxSatSolver::reportBetterModel(int64_t cost) {
+  std::printf("c ub %lld\n", static_cast<long long>(cost));
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::reportUnsatisfiable() {
+  std::fputs("s UNSATISFIABLE\n", stdout);
+  std::fflush(stdout);
+}
+
+void MaxSatSolver::reportOptimum(int64_t optimum) {
+  // The result is decided: a termination signal must not cut it short.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+
+  std::printf("o %lld\n", static_cast<long long>(optimum));
+  std::fflush(stdout);
+  std::fputs("s OPTIMUM FOUND\n", stdout);
+  std::fflush(stdout);
+  if (printOptimalModel) printBestModel();
 }
 
 void MaxSatSolver::backtrackToRoot() {
@@ -65,8 +96,7 @@ void MaxSatSolver::updateUpperBound() {
   storeModel();
   if (bestModelPhases)
     for (Variable v = 0; v < variableCount(); v++) savedPhase[v] = values[v] == cdcl::valueFalse ? 1 : 0;
-  std::printf("c ub %lld\n", static_cast<long long>(cost));
-  std::fflush(stdout);
+  reportBetterModel(cost);
 }
 
 int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
@@ -144,7 +174,7 @@ void MaxSatSolver::processClauseCores() {
 
   for (ClauseRef ref : ordered) {
     const cdcl::Clause& c = arena[ref];
-    core.clear();
+    coreAtHand.clear();
     int64_t smallest = 0;
     bool usable = true;
     for (int i = 0; i < int(c.size) && usable; i++) {
@@ -157,19 +187,20 @@ void MaxSatSolver::processClauseCores() {
         break;
       }
       int64_t w = weights[v];
-      if (core.empty() || w < smallest) smallest = w;
-      core.push(l);
+      if (coreAtHand.empty() || w < smallest) smallest = w;
+      coreAtHand.push(l);
     }
-    if (!usable || core.empty() || smallest == 0) continue;
+    if (!usable || coreAtHand.empty() || smallest == 0) continue;
     addToLowerBound(smallest);
-    if (core.size() == 1) {
+    if (statisticsOn()) statistics.clauseCoreFound(coreAtHand.size());
+    if (coreAtHand.size() == 1) {
       // The clause alone forces the soft literal false.
-      lowerCoreWeight(core[0], smallest);
+      lowerCoreWeight(coreAtHand[0], smallest);
       continue;
     }
-    (this->*coreStrategy)(core, smallest);
+    (this->*coreStrategy)(coreAtHand, smallest);
   }
-  core.clear();
+  coreAtHand.clear();
 }
 
 void MaxSatSolver::optimize() {
@@ -191,29 +222,30 @@ void MaxSatSolver::optimize() {
     iterationStartConflicts = conflicts;
     iterationStartPropagations = propagations;
     iterationStartTime = cdcl::processCpuSeconds();
+    if (statisticsOn()) statistics.stratumEntered(level);
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
       TruthValue result = SatSolver::solveOnce();
+      if (interruptRequested.isSet()) return;
       if (result == cdcl::valueFalse) {
         backtrackToRoot();
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
         addToLowerBound(level);
-        finalConflict.copyTo(core);
-        coreCounts.cores++;
-        coreCounts.literalsFound += uint64_t(core.size());
-        minimizeCore(core, level);
-        trimCore(core);
-        coreCounts.literalsKept += uint64_t(core.size());
-        if (core.size() == 1) {
+        finalConflict.copyTo(coreAtHand);
+        if (statisticsOn()) statistics.coreFound(coreAtHand.size());
+        minimizeCore(coreAtHand, level);
+        trimCore(coreAtHand);
+        if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
+        if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(core[0], level);
-          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(core[0], level);
-        } else if (core.size() >= 2) {
-          (this->*coreStrategy)(core, level);
+          lowerCoreWeight(coreAtHand[0], level);
+          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(coreAtHand[0], level);
+        } else if (coreAtHand.size() >= 2) {
+          (this->*coreStrategy)(coreAtHand, level);
         }
-        core.clear();
+        coreAtHand.clear();
         continue;
       }
       if (result == cdcl::valueTrue) updateUpperBound();
@@ -264,11 +296,13 @@ TruthValue MaxSatSolver::solveOnce() {
   }
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
-    std::fputs("s UNSATISFIABLE\n", stdout);
-    std::fflush(stdout);
+    reportUnsatisfiable();
     return cdcl::valueFalse;
   }
   if (result == cdcl::valueTrue) updateUpperBound();
+  // Only the library's terminate callback sets the flag in this mode; a
+  // signal ends the process at once.
+  if (interruptRequested.isSet()) return cdcl::valueUndefined;
 
   // Soft literals fixed at level 0 are settled once and for all.
   backtrackToRoot();
@@ -283,9 +317,9 @@ TruthValue MaxSatSolver::solveOnce() {
   for (;;) {
     hardenSoftLiterals();
     optimize();
+    if (interruptRequested.isSet()) return cdcl::valueUndefined;
     if (upperBound == INT64_MAX) {
-      std::fputs("s UNSATISFIABLE\n", stdout);
-      std::fflush(stdout);
+      reportUnsatisfiable();
       return cdcl::valueFalse;
     }
     if (upperBound <= lowerBound) break;
@@ -297,7 +331,9 @@ TruthValue MaxSatSolver::solveOnce() {
       lowerBound = upperBound;
       break;
     }
-    if (SatSolver::solveOnce() != cdcl::valueTrue) {
+    TruthValue last = SatSolver::solveOnce();
+    if (interruptRequested.isSet()) return cdcl::valueUndefined;
+    if (last != cdcl::valueTrue) {
       lowerBound = upperBound;
       break;
     }
@@ -305,20 +341,7 @@ TruthValue MaxSatSolver::solveOnce() {
     if (upperBound <= lowerBound) break;
     // A model that the bounds do not settle: optimise on rather than report it.
   }
-  int64_t optimum = lowerBound;
-
-  // The result is decided: a termination signal must not cut it short.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-
-  std::printf("o %lld\n", static_cast<long long>(optimum));
-  std::fflush(stdout);
-  std::fputs("s OPTIMUM FOUND\n", stdout);
-  std::fflush(stdout);
-  if (printOptimalModel) printBestModel();
+  reportOptimum(lowerBound);
   return cdcl::valueTrue;
 }
 

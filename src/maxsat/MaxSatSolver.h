@@ -61,6 +61,15 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // The model line of the best model, in the notation of the input format.
   void printBestModel();
 
+  // ---- Reporting (MaxSatDriver.cpp) -----------------------------------------
+  // The run's output lines: "o BOUND", "c ub COST", "s UNSATISFIABLE", and
+  // the optimum with "s OPTIMUM FOUND" and the model. A solver embedded in
+  // another program overrides them to stay silent.
+  virtual void reportLowerBound(int64_t bound);
+  virtual void reportBetterModel(int64_t cost);
+  virtual void reportUnsatisfiable();
+  virtual void reportOptimum(int64_t optimum);
+
   // ---- Steps shared by the strategies (CoreRelaxation.cpp) ----------------
   // Lowers the weight of the soft literal whose negation is coreLiteral.
   void lowerCoreWeight(Literal coreLiteral, int64_t w) { weights[cdcl::variableOf(coreLiteral)] -= w; }
@@ -148,14 +157,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Vector<int32_t> softLiteralPosition;
   int64_t softWeightTotal = 0;
   Vector<Literal> relaxationClause;  // scratch of the addClause helpers
-  Vector<Literal> core;  // the core at hand, between the solve and the strategy
-  // Figures of the run for reports: cores from solves (unit ones
-  // included), and their literals as found and after shrinking.
-  struct CoreCounts {
-    uint64_t cores = 0;
-    uint64_t literalsFound = 0;
-    uint64_t literalsKept = 0;
-  } coreCounts;
+  Vector<Literal> coreAtHand;  // between the solve and the strategy
   Vector<TotalizerNode> totalizerNodes;
   // By variable, for the root outputs of the totalizers: the root and the
   // output's count (-1 for other variables).

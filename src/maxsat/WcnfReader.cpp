@@ -51,7 +51,7 @@ bool isBlankOnLine(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 // engine variable instead, so that the two never merge.
 class ClassicVariables {
  public:
-  explicit ClassicVariables(MaxSatSolver& solver) : solver(solver) {}
+  explicit ClassicVariables(MaxSatSolver& engine) : solver(engine) {}
 
   void createUpTo(int64_t count) {
     while (solver.variableCount() < count) createOwn();

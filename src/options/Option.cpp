@@ -31,8 +31,8 @@ void listLater(Option& option) {
   }
 }
 
-Option::Option(const char* section, const char* flagName, const char* helpText, const char* typeLabel)
-    : flagName(flagName), helpText(helpText), section(section), typeLabel(typeLabel) {
+Option::Option(const char* sectionName, const char* flag, const char* help, const char* type)
+    : flagName(flag), helpText(help), section(sectionName), typeLabel(type) {
   optionRegistry().push(this);
 }
 
@@ -59,9 +59,9 @@ namespace {
 
 }  // namespace
 
-IntOption::IntOption(const char* section, const char* flagName, const char* helpText, int32_t defaultValue,
-                     IntBounds bounds)
-    : Option(section, flagName, helpText, "<int32>"), bounds(bounds), current(defaultValue) {}
+IntOption::IntOption(const char* sectionName, const char* flag, const char* help, int32_t defaultValue,
+                     IntBounds limits)
+    : Option(sectionName, flag, help, "<int32>"), bounds(limits), current(defaultValue) {}
 
 bool IntOption::tryParse(const char* text) {
   const char* value = valueAfterFlag(text);
@@ -92,9 +92,9 @@ void IntOption::printHelp(bool verbose) {
   printVerboseHelp(verbose);
 }
 
-DoubleOption::DoubleOption(const char* section, const char* flagName, const char* helpText, double defaultValue,
-                           DoubleBounds bounds)
-    : Option(section, flagName, helpText, "<double>"), bounds(bounds), current(defaultValue) {}
+DoubleOption::DoubleOption(const char* sectionName, const char* flag, const char* help, double defaultValue,
+                           DoubleBounds limits)
+    : Option(sectionName, flag, help, "<double>"), bounds(limits), current(defaultValue) {}
 
 bool DoubleOption::tryParse(const char* text) {
   const char* value = valueAfterFlag(text);
@@ -116,8 +116,8 @@ void DoubleOption::printHelp(bool verbose) {
   printVerboseHelp(verbose);
 }
 
-BoolOption::BoolOption(const char* section, const char* flagName, const char* helpText, bool defaultValue)
-    : Option(section, flagName, helpText, "<bool>"), current(defaultValue) {}
+BoolOption::BoolOption(const char* sectionName, const char* flag, const char* help, bool defaultValue)
+    : Option(sectionName, flag, help, "<bool>"), current(defaultValue) {}
 
 bool BoolOption::tryParse(const char* text) {
   if (text[0] != '-') return false;
@@ -138,9 +138,9 @@ void BoolOption::printHelp(bool verbose) {
   printVerboseHelp(verbose);
 }
 
-EnumOption::EnumOption(const char* section, const char* flagName, const char* helpText, const char* choicesText,
+EnumOption::EnumOption(const char* sectionName, const char* flag, const char* help, const char* choicesText,
                        int32_t defaultIndex)
-    : Option(section, flagName, helpText, "<enum>"), selectedIndex(defaultIndex) {
+    : Option(sectionName, flag, help, "<enum>"), selectedIndex(defaultIndex) {
   const char* start = choicesText;
   for (;;) {
     const char* bar = std::strchr(start, '|');

@@ -80,6 +80,10 @@ DoubleOption garbageFraction("CORE", "gc-frac",
                              "The fraction of wasted memory allowed before a garbage collection is triggered", 0.2,
                              {0, infinity, false, false});
 
+// Reporting. Its section sorts after every section above, so the help
+// listing only gains lines.
+BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
+
 // ---- Listed after the original sections ----------------------------------
 
 namespace {
@@ -87,8 +91,8 @@ namespace {
 // A help line for a choice that an option accepts beyond its own listing.
 class ChoiceNote : public Option {
  public:
-  ChoiceNote(const char* section, const char* flagName, const char* choice, const char* helpText)
-      : Option(section, flagName, helpText, "<enum>"), choice(choice) {}
+  ChoiceNote(const char* sectionName, const char* flag, const char* choiceText, const char* help)
+      : Option(sectionName, flag, help, "<enum>"), choice(choiceText) {}
   bool tryParse(const char*) override { return false; }
   void printHelp(bool verbose) override {
     std::fprintf(stderr, "  -%s = %s (also accepted)\n", flagName, choice);

@@ -42,6 +42,8 @@ extern IntOption ccminMode;
 extern IntOption phaseSaving;
 extern BoolOption randomInitialActivity;
 extern DoubleOption garbageFraction;
+// Reporting.
+extern BoolOption stats;
 // Fast MaxSAT configuration (listed after the original sections).
 extern BoolOption maxsatFast;
 extern BoolOption maxsatInputCost;

@@ -11,7 +11,10 @@
 // This is the hot loop of the layer: a visit costs constant work unless the
 // record becomes tight, and a tight weighted record is scanned only from
 // scanIndex downward while coefficients exceed the slack.
+#include <cassert>
+
 #include "pb/PseudoBooleanSolver.h"
+#include "stats/Statistics.h"
 
 namespace tessar {
 
@@ -23,6 +26,7 @@ ClauseRef PseudoBooleanSolver::propagateExtra() {
     const Literal a = trail[pbHead++];
     if (propagateLiteral(a) == frontEndConflict) return frontEndConflict;
   }
+  assert(propagationHead < trail.size() || recordsAreConsistent());
   return noClause;
 }
 
@@ -65,6 +69,7 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
           reasonLength[v] = falsified.size();
           pbImplied.push(v);
           enqueue(c);
+          if (statisticsOn()) statistics.pbLiteralImplied();
         } else if (c != f && !pbProcessed[v]) {
           // False but not yet counted: one too many.
           conflictCardinality = &r;
@@ -116,6 +121,7 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
               reasonLength[v] = falsified.size();
               pbImplied.push(v);
               enqueue(c);
+              if (statisticsOn()) statistics.pbLiteralImplied();
             } else if (c != f && !pbProcessed[v]) {
               conflictWeighted = &r;
               conflictLiteral = c;

@@ -51,6 +51,9 @@ class PseudoBooleanSolver : public SatSolver {
 
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagateLiteral(Literal a);
+  // At a propagation fixpoint: the counters agree with the assignment
+  // (RecordInvariants.cpp; for assertions and tests).
+  bool recordsAreConsistent() const;
 
   Vector<CardinalityConstraint*> cardinalityConstraints;
   Vector<Vector<CardinalityConstraint*>> cardinalityOccurrences;  // by literal code

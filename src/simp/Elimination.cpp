@@ -36,6 +36,7 @@ bool SimpSolver::runPreprocessing(bool turnOff) {
     std::fputs("c Too many clauses... No preprocessing\n", stdout);
     std::fflush(stdout);
   } else {
+    registerPendingClauses();
     while (touchedCount > 0 || rootTrailScanned < trail.size() || !eliminationQueue.empty()) {
       if (touchedCount != 0) queueTouchedClauses();
 
@@ -51,7 +52,7 @@ bool SimpSolver::runPreprocessing(bool turnOff) {
 
       bool failed = false;
       while (!eliminationQueue.empty()) {
-        Variable v = eliminationQueue.removeFirst();
+        Variable v = eliminationQueue.removeFirst(eliminationOrder());
         if (interruptRequested.isSet()) break;
         if (eliminatedFlags[v] || !isUndefined(values[v])) continue;
 
@@ -86,8 +87,11 @@ bool SimpSolver::runPreprocessing(bool turnOff) {
     return consistent;
   }
 
-  // Turning off for good: the lists, counts and queues go; the flags and
-  // the elimination stack stay for model completion.
+  // Turning off for good: the lists, counts and queues go (or are never
+  // built, when preprocessing was skipped); the flags and the elimination
+  // stack stay for model completion.
+  registrationPending = false;
+  clausesBeforeVariable.clear(true);
   touched.clear(true);
   occurrences.release();
   literalOccurrenceCount.clear(true);
@@ -102,6 +106,7 @@ bool SimpSolver::runPreprocessing(bool turnOff) {
 }
 
 bool SimpSolver::tryEliminate(Variable v) {
+  registerPendingClauses();
   const Vector<ClauseRef>& list = occurrences.cleanList(v, arena);
   Literal positive = positiveLiteral(v);
   positiveOccurrences.clear();
@@ -153,6 +158,7 @@ bool SimpSolver::tryEliminate(Variable v) {
   for (int i = 0; i < list.size(); i++) dropClause(list[i]);
 
   occurrences[v].clear(true);
+  attachPendingClauses();  // the resolvents
   if (longWatches[positive].empty()) longWatches[positive].clear(true);
   if (longWatches[negate(positive)].empty()) longWatches[negate(positive)].clear(true);
 

@@ -16,38 +16,12 @@ SimpSolver::SimpSolver()
       simplifyGarbageFraction(options::simpGarbageFraction()),
       useAsymmetricBranching(options::asymm()),
       useImpliedCheck(options::rcheck()),
-      useElimination(options::elim()),
-      eliminationQueue(literalOccurrenceCount) {
+      useElimination(options::elim()) {
   arena.withSignatures = true;
   Vector<Literal> probe;
   probe.push(undefinedLiteral);
   rootUnitProbe = arena.allocate(probe, false);
   removeSatisfiedInputs = false;
-}
-
-SimpSolver::SimpSolver(const SimpSolver& other)
-    : Solver(other),
-      growthAllowance(other.growthAllowance),
-      resolventSizeLimit(other.resolventSizeLimit),
-      subsumptionSizeLimit(other.subsumptionSizeLimit),
-      simplifyGarbageFraction(other.simplifyGarbageFraction),
-      useAsymmetricBranching(other.useAsymmetricBranching),
-      useImpliedCheck(other.useImpliedCheck),
-      useElimination(other.useElimination),
-      preprocessingActive(other.preprocessingActive),
-      eliminationStack(other.eliminationStack),
-      touched(other.touched),
-      occurrences(other.occurrences),
-      literalOccurrenceCount(other.literalOccurrenceCount),
-      eliminationQueue(other.eliminationQueue),
-      subsumptionQueue(other.subsumptionQueue),
-      frozenFlags(other.frozenFlags),
-      eliminatedFlags(other.eliminatedFlags),
-      rootTrailScanned(other.rootTrailScanned),
-      touchedCount(other.touchedCount),
-      rootUnitProbe(other.rootUnitProbe) {
-  // The copied heap must read this solver's counts, not the original's.
-  eliminationQueue.rebindCounts(literalOccurrenceCount);
 }
 
 SimpSolver::~SimpSolver() {}
@@ -58,12 +32,14 @@ Variable SimpSolver::createVariable(bool polarity, bool decision) {
   Variable v = Solver::createVariable(polarity, decision);
   frozenFlags.push(0);
   eliminatedFlags.push(0);
-  if (preprocessingActive) {
+  if (registrationPending) {
+    clausesBeforeVariable.push(clauses.size());
+  } else if (preprocessingActive) {
     literalOccurrenceCount.push(0);
     literalOccurrenceCount.push(0);
     occurrences.extendTo(v);
     touched.push(0);
-    eliminationQueue.insert(v);
+    eliminationQueue.insert(v, eliminationOrder());
   }
   return v;
 }
@@ -75,21 +51,64 @@ bool SimpSolver::addClauseVector(Vector<Literal>& literals) {
 
   // Units, satisfied clauses and tautologies are not stored and so never
   // enter the lists.
-  if (preprocessingActive && clauses.size() == storedBefore + 1) {
-    ClauseRef ref = clauses.last();
-    subsumptionQueue.push(ref);
-    const Clause& c = arena[ref];
-    for (uint32_t i = 0; i < c.size; i++) {
-      Literal l = c[i];
-      Variable v = variableOf(l);
-      occurrences[v].push(ref);
-      literalOccurrenceCount[l]++;
-      touched[v] = 1;
-      touchedCount++;
-      if (eliminationQueue.contains(v)) eliminationQueue.moveDownVariable(v);
-    }
+  if (!registrationPending && preprocessingActive && clauses.size() == storedBefore + 1) {
+    const Clause& c = arena[clauses.last()];
+    subsumptionQueue.push(clauses.last());
+    registerClause(clauses.last(), c.literals(), int(c.size));
   }
   return true;
+}
+
+// The literals are taken in the given order: the counts change, and the
+// queue is repaired, one literal at a time.
+void SimpSolver::registerClause(ClauseRef ref, const Literal* literals, int count) {
+  for (int i = 0; i < count; i++) {
+    Literal l = literals[i];
+    Variable v = variableOf(l);
+    occurrences[v].push(ref);
+    literalOccurrenceCount[l]++;
+    touched[v] = 1;
+    touchedCount++;
+    if (eliminationQueue.contains(v)) eliminationQueue.movedBack(v, eliminationOrder());
+  }
+}
+
+void SimpSolver::registerPendingClauses() {
+  if (!registrationPending) return;
+  registrationPending = false;
+  const int n = variableCount();
+  literalOccurrenceCount.growTo(2 * n, 0);
+  touched.growTo(n, 0);
+  if (n > 0) occurrences.extendTo(n - 1);
+  eliminationQueue.growTo(n);
+
+  // Each list gets its final length at once (no growth while filling).
+  for (int i = 0; i < clauses.size(); i++) {
+    const Clause& c = arena[clauses[i]];
+    for (uint32_t k = 0; k < c.size; k++) literalOccurrenceCount[c[k]]++;
+  }
+  for (Variable v = 0; v < n; v++) {
+    occurrences[v].reserve(literalOccurrenceCount[2 * v] + literalOccurrenceCount[2 * v + 1]);
+    literalOccurrenceCount[2 * v] = literalOccurrenceCount[2 * v + 1] = 0;
+  }
+
+  // The queue's shape depends on the order of insertions and key changes,
+  // so the arrivals are replayed as they happened: variable v entered the
+  // queue after the first clausesBeforeVariable[v] clauses, and a clause
+  // arrived with its literals sorted (propagation has reordered them since).
+  Vector<Literal> arrival;
+  Variable next = 0;
+  for (int i = 0; i < clauses.size(); i++) {
+    while (next < n && clausesBeforeVariable[next] <= i) eliminationQueue.insert(next++, eliminationOrder());
+    const Clause& c = arena[clauses[i]];
+    arrival.clear();
+    for (uint32_t k = 0; k < c.size; k++) arrival.push(c[k]);
+    sortLiterals(arrival);
+    subsumptionQueue.push(clauses[i]);
+    registerClause(clauses[i], arrival.begin(), arrival.size());
+  }
+  while (next < n) eliminationQueue.insert(next++, eliminationOrder());
+  clausesBeforeVariable.clear(true);
 }
 
 void SimpSolver::collectGarbage() {
@@ -104,6 +123,8 @@ void SimpSolver::collectGarbage() {
 
 void SimpSolver::relocateReferences(ClauseArena& target) {
   if (!preprocessingActive) return;
+  // The lists decide the order in which clauses move.
+  registerPendingClauses();
 
   // Relocation copies a clause as a live one, so references to deleted
   // clauses are dropped here rather than carried into the new arena.

@@ -9,7 +9,7 @@
 
 #include "engine/Solver.h"
 #include "simp/ClauseQueue.h"
-#include "simp/EliminationQueue.h"
+#include "simp/EliminationOrder.h"
 #include "simp/OccurrenceLists.h"
 
 namespace cdcl {
@@ -17,7 +17,7 @@ namespace cdcl {
 class SimpSolver : public Solver {
  public:
   SimpSolver();
-  SimpSolver(const SimpSolver& other);
+  SimpSolver(const SimpSolver& other) = default;
   ~SimpSolver() override;
   Clone* clone() const override;
 
@@ -26,6 +26,15 @@ class SimpSolver : public Solver {
   void collectGarbage() override;
   void relocateReferences(ClauseArena& target) override;
   TruthValue solveInternal(bool doSimplify, bool turnOff) override;
+
+  // ---- Registration of input clauses (SimpSolver.cpp) ---------------------
+  // Until the preprocessor first needs them, input clauses are only stored:
+  // registerPendingClauses then builds the occurrence lists, counts, queues
+  // and touched flags in one pass over the stored clauses, in exactly the
+  // state that registering each clause and variable on arrival gives.
+  // Every operation that reads or changes those structures calls it first.
+  void registerPendingClauses();
+  bool registrationPending = true;
 
   // ---- Subsumption and strengthening (Subsumption.cpp) --------------------
   void dropClause(ClauseRef ref);
@@ -65,7 +74,8 @@ class SimpSolver : public Solver {
   Vector<uint8_t> touched;
   OccurrenceLists occurrences;
   Vector<int32_t> literalOccurrenceCount;
-  EliminationQueue eliminationQueue;
+  IndexedHeap eliminationQueue;  // ordered by eliminationOrder()
+  EliminationOrder eliminationOrder() const { return EliminationOrder{literalOccurrenceCount}; }
   ClauseQueue subsumptionQueue;
   Vector<uint8_t> frozenFlags;
   Vector<uint8_t> eliminatedFlags;
@@ -76,6 +86,11 @@ class SimpSolver : public Solver {
   ClauseRef rootUnitProbe = noClause;
 
  private:
+  void registerClause(ClauseRef ref, const Literal* literals, int count);
+  // Per variable created while registration is pending: how many input
+  // clauses were stored before it (its place in the elimination queue's
+  // history).
+  Vector<int32_t> clausesBeforeVariable;
   // Scratch lists of tryEliminate: the clauses with the positive and with
   // the negative literal of the variable being eliminated.
   Vector<ClauseRef> positiveOccurrences;

@@ -39,6 +39,7 @@ Literal subsumptionTest(const Clause& c, const Clause& d) {
 
 void SimpSolver::dropClause(ClauseRef ref) {
   if (preprocessingActive) {
+    registerPendingClauses();
     const Clause& c = arena[ref];
     for (uint32_t i = 0; i < c.size; i++) {
       Literal l = c[i];
@@ -53,13 +54,15 @@ void SimpSolver::dropClause(ClauseRef ref) {
 
 void SimpSolver::requeueForElimination(Variable v) {
   if (!preprocessingActive) return;
+  registerPendingClauses();
   if (eliminationQueue.contains(v))
-    eliminationQueue.reposition(v);
+    eliminationQueue.reposition(v, eliminationOrder());
   else if (!frozenFlags[v] && !eliminatedFlags[v] && isUndefined(values[v]))
-    eliminationQueue.insert(v);
+    eliminationQueue.insert(v, eliminationOrder());
 }
 
 bool SimpSolver::shortenClause(ClauseRef ref, Literal l) {
+  registerPendingClauses();
   subsumptionQueue.push(ref);
   Clause& c = arena[ref];
   int position = 0;
@@ -95,6 +98,7 @@ bool SimpSolver::shortenClause(ClauseRef ref, Literal l) {
 }
 
 bool SimpSolver::subsumeBackward() {
+  registerPendingClauses();
   while (!subsumptionQueue.empty() || rootTrailScanned < trail.size()) {
     // Abandoning subsumption loses nothing but simplification.
     if (interruptRequested.isSet()) {
@@ -143,6 +147,7 @@ bool SimpSolver::subsumeBackward() {
 }
 
 void SimpSolver::queueTouchedClauses() {
+  registerPendingClauses();
   // State 2 marks a clause as queued, so that none is queued twice.
   for (int i = 0; i < subsumptionQueue.size(); i++) {
     Clause& c = arena[subsumptionQueue[i]];
@@ -185,6 +190,7 @@ bool SimpSolver::isImpliedByPropagation(const Vector<Literal>& literals) {
 }
 
 bool SimpSolver::asymmetricBranchingOn(Variable v) {
+  registerPendingClauses();
   const Vector<ClauseRef>& list = occurrences.cleanList(v, arena);
   if (!isUndefined(values[v]) || list.empty()) return true;
 
@@ -217,11 +223,14 @@ bool SimpSolver::asymmetricBranchingOn(Variable v) {
 }
 
 void SimpSolver::purgeRemovedClauses() {
+  attachPendingClauses();  // the input clause list is compacted
+  if (preprocessingActive) registerPendingClauses();
   occurrences.cleanAllFlagged(arena);
   int kept = 0;
   for (int i = 0; i < clauses.size(); i++)
     if (arena[clauses[i]].state == 0) clauses[kept++] = clauses[i];
   clauses.truncate(kept);
+  attachedInputCount = kept;
 }
 
 }  // namespace cdcl

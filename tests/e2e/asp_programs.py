@@ -1,6 +1,15 @@
 """Helpers for the ASP end-to-end tests: run tessar in mode asp, read its
 answer sets, ground encodings with gringo and ask clasp (both black boxes)
-for the reference answer sets, and generate random ground programs."""
+for the reference answer sets, and generate random ground programs.
+
+Random programs for differential runs (here, in bench/asp-differential.sh
+and in any other harness): `random_ground_program(random.Random(seed),
+atoms)` covers every rule type, positive loops through weight rules, heads
+shared by weight and normal rules and atom 1 heads; `random_program` is an
+older, milder mix without loops through weight rules. Both return the text
+of a complete program (rules, names, compute statement) that clasp and
+tessar both read; compare answer sets by atom name with
+`clasp_answer_sets(text)` and `solve(text, n=0).answers`."""
 
 import json
 import os
@@ -190,5 +199,71 @@ def random_program(rng, atoms=8):
 
     for _ in range(rng.randint(0, 3)):
         b.constraint(positive=some(rng.randint(1, 2)), negative=some(rng.randint(0, 1)))
+    rng.shuffle(b.lines)
+    return b.text()
+
+
+def random_ground_program(rng, atoms=8):
+    """A random ground program in the numeric format that exercises every
+    rule type and the cases a reference comparison must cover:
+    - normal rules with positive and negative bodies, so positive loops;
+    - constraint (type 2) and weight (type 5) rules whose heads are ordinary
+      atoms: they share heads with normal rules and with each other, and
+      lie on positive loops (recursive aggregates), with the head itself
+      sometimes among its own body literals;
+    - choice rules (type 3), with and without bodies;
+    - atom 1 as the head of rules of types 1, 2, 3 and 5 (it stands for
+      false in a head) and, rarely, in a body;
+    - facts, constraints, repeated literals, a literal with its negation.
+    Atoms 2 .. atoms + 1 are all named ("a2", "a3", ...), so answer sets
+    compare by name with any reference solver. Deterministic for a seeded
+    random.Random; the result is the program text."""
+    b = ProgramBuilder()
+    normal = list(range(2, atoms + 2))
+    for a in normal:
+        b.name(a, "a%d" % a)
+
+    def some(k, allow_false=True):
+        out = [rng.choice(normal) for _ in range(k)]
+        if allow_false and out and rng.random() < 0.03:
+            out[0] = 1
+        return out
+
+    def head():
+        return 1 if rng.random() < 0.05 else rng.choice(normal)
+
+    def body(max_pos, max_neg):
+        return some(rng.randint(0, max_pos)), some(rng.randint(0, max_neg))
+
+    for _ in range(rng.randint(atoms // 3 + 1, atoms // 2 + 2)):
+        heads = rng.sample(normal, rng.choice([1, 1, 1, 2]))
+        if rng.random() < 0.1:
+            heads.append(1)
+        pos, neg = body(rng.choice([0, 0, 1]), rng.choice([0, 0, 1]))
+        b.choice(heads, positive=pos, negative=neg)
+    for _ in range(rng.randint(atoms // 2, atoms + atoms // 2)):
+        pos, neg = body(rng.choice([0, 1, 2, 2, 3]), rng.choice([0, 0, 1, 2]))
+        b.basic(head(), positive=pos, negative=neg)
+    for _ in range(rng.randint(1, max(2, atoms // 2))):
+        lits = some(rng.randint(1, 5))
+        split = rng.randint(0, len(lits)) if rng.random() < 0.6 else 0
+        negative, positive = lits[:split], lits[split:]
+        if rng.random() < 0.5:
+            b.count(head(), rng.randint(0, len(lits) + 1), positive, negative)
+        else:
+            weights = [rng.randint(0, 4) for _ in lits]
+            b.weight(head(), rng.randint(0, sum(weights) + 1), positive, negative, weights)
+    if rng.random() < 0.3:
+        b.basic(rng.choice(normal))
+    if rng.random() < 0.2:
+        h = rng.choice(normal)
+        b.basic(h, positive=some(rng.randint(0, 1)), negative=[h] + some(rng.randint(0, 1)))
+    if rng.random() < 0.2:
+        x = rng.choice(normal)
+        b.basic(rng.choice(normal), positive=[x], negative=[x])
+    for _ in range(rng.randint(0, 2)):
+        pos, neg = body(2, 1)
+        if pos or neg:
+            b.constraint(positive=pos, negative=neg)
     rng.shuffle(b.lines)
     return b.text()

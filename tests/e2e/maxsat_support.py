@@ -9,6 +9,8 @@ import shutil
 import subprocess
 import tempfile
 
+from tessar_test import clause_holds, parse_dimacs
+
 
 class Instance:
     """A weighted partial MaxSAT instance: hard clauses, soft (weight,
@@ -47,13 +49,9 @@ class Instance:
     def cost(self, values):
         """Cost of an assignment (dict var -> bool); None when it violates a
         hard clause."""
-        if not all(clause_true(c, values) for c in self.hard):
+        if not all(clause_holds(c, values) for c in self.hard):
             return None
-        return sum(w for w, c in self.soft if not clause_true(c, values))
-
-
-def clause_true(clause, values):
-    return any(values.get(abs(l), False) == (l > 0) for l in clause)
+        return sum(w for w, c in self.soft if not clause_holds(c, values))
 
 
 def parse_wcnf(text):
@@ -63,6 +61,9 @@ def parse_wcnf(text):
     lines = text.splitlines()
     first = next((l.strip() for l in lines if l.strip() and not l.strip().startswith("c")), "")
     hard, soft = [], []
+    if first.split()[:2] == ["p", "cnf"]:
+        num_vars, clauses = parse_dimacs(text)
+        return Instance(num_vars, [], [(1, c) for c in clauses])
     if first.startswith("p"):
         tokens = []
         header = None

@@ -63,13 +63,22 @@ def cnf_text(num_vars, clauses):
     return "\n".join(lines) + "\n"
 
 
-def parse_cnf(text):
-    """Clauses of a DIMACS CNF text (header and comments ignored)."""
-    clauses, current = [], []
+def parse_dimacs(text):
+    """(declared variable count, clauses) of a DIMACS CNF text. Comment lines
+    are skipped; a "%" line ends the clauses (the SATLIB convention), and a
+    last clause without its 0 still counts. The count is 0 without a header."""
+    clauses, current, declared = [], [], 0
     for line in text.splitlines():
         line = line.strip()
-        if not line or line[0] in "cp%":
+        if not line or line[0] == "c":
             continue
+        if line[0] == "p":
+            parts = line.split()
+            if len(parts) >= 3:
+                declared = int(parts[2])
+            continue
+        if line[0] == "%":
+            break
         for tok in line.split():
             v = int(tok)
             if v == 0:
@@ -77,7 +86,14 @@ def parse_cnf(text):
                 current = []
             else:
                 current.append(v)
-    return clauses
+    if current:
+        clauses.append(current)
+    return declared, clauses
+
+
+def parse_cnf(text):
+    """The clauses of a DIMACS CNF text."""
+    return parse_dimacs(text)[1]
 
 
 def model_from_v_lines(lines):
@@ -93,13 +109,16 @@ def model_from_v_lines(lines):
     return values
 
 
+def clause_holds(clause, values):
+    """True when the assignment (dict var -> bool; missing = False) makes a
+    literal of the clause true."""
+    return any(values.get(abs(l), False) == (l > 0) for l in clause)
+
+
 def satisfies(clauses, values):
     """True when the assignment (dict var -> bool; missing = False) satisfies
     every clause."""
-    for c in clauses:
-        if not any(values.get(abs(l), False) == (l > 0) for l in c):
-            return False
-    return True
+    return all(clause_holds(c, values) for c in clauses)
 
 
 def random_cnf(rng, num_vars, num_clauses, k=3):

@@ -10,8 +10,8 @@ import unittest
 import asp_programs
 from tessar_test import TessarTestCase
 
-# Small encodings written for these tests. None has a positive loop
-# through an aggregate or an aggregate atom with other rules.
+# Small encodings written for these tests; the last three have positive
+# loops through aggregates (recursive #count and #sum).
 ENCODINGS = {
     "coloring": """
 col(1..k).
@@ -59,6 +59,25 @@ cost(C) :- C = #sum { W,X,Y : open(X,Y), weight(X,Y,W) }.
 :- cost(C), C > budget.
 :- node(X), X > n - 2, not at(X).
 """,
+    "recursive_count": """
+{ seed(X) } :- node(X), X <= 2.
+reach(X) :- seed(X).
+reach(Y) :- node(Y), 2 #count { X : reach(X), edge(X,Y) }.
+""",
+    "recursive_sum": """
+{ seed(X) } :- node(X), X <= 2.
+{ open(X,Y) } :- edge(X,Y), X < Y.
+on(X) :- seed(X).
+on(Y) :- node(Y), #sum { W,X : on(X), edge(X,Y), weight(X,Y,W); 1,Y : open(Y,Z) } >= 3.
+:- #count { X : on(X) } < 2.
+""",
+    "shared_aggregate_heads": """
+{ p(X) } :- node(X).
+good(X) :- node(X), 2 #count { Y : p(Y), edge(X,Y) }.
+good(X) :- p(X), not bad(X).
+good(X) :- edge(X,Y), good(Y), #sum { W,Y : weight(X,Y,W), p(Y) } >= 2.
+bad(X) :- node(X), not good(X), X > 1.
+""",
 }
 
 
@@ -98,6 +117,10 @@ def instance(name, rng):
         return "\n".join(facts)
     if name == "loops_and_negation":
         facts, _ = graph_facts(rng, rng.randint(3, 6), rng.randint(3, 10))
+        return "\n".join(facts)
+    if name in ("recursive_count", "recursive_sum", "shared_aggregate_heads"):
+        facts, pairs = graph_facts(rng, rng.randint(3, 6), rng.randint(3, 10))
+        facts += ["weight(%d,%d,%d)." % (x, y, rng.randint(0, 3)) for x, y in pairs]
         return "\n".join(facts)
     if name == "weighted_paths":
         nodes = rng.randint(3, 5)
@@ -141,6 +164,16 @@ class AspDifferentialTest(TessarTestCase):
             text = asp_programs.random_program(random.Random(seed), atoms=atoms)
             found += self.compare(text, "random program, seed %d" % seed, n_one=seed % 4 == 0) > 0
         # The generator makes both kinds.
+        self.assertGreater(found, len(sizes) // 5)
+        self.assertLess(found, len(sizes) - len(sizes) // 5)
+
+    def test_random_programs_with_loops_through_weight_rules(self):
+        # Weight rules on loops and sharing heads, atom 1 heads, choices.
+        sizes = [4] * 60 + [6] * 80 + [8] * 80 + [11] * 60 + [14] * 20
+        found = 0
+        for seed, atoms in enumerate(sizes):
+            text = asp_programs.random_ground_program(random.Random(seed), atoms=atoms)
+            found += self.compare(text, "random program with loops, seed %d" % seed, n_one=seed % 4 == 0) > 0
         self.assertGreater(found, len(sizes) // 5)
         self.assertLess(found, len(sizes) - len(sizes) // 5)
 

@@ -156,6 +156,91 @@ class AspMendedFaultsTest(TessarTestCase):
         self.assertAnswerSets(text, sorted(expected))
 
 
+def numeric(rules, atom_names):
+    """A program text: rule lines in the numeric format, the names, and the
+    compute statement that other readers of the format expect."""
+    lines = list(rules) + ["0"] + ["%d %s" % item for item in sorted(atom_names.items())] + ["0"]
+    lines += ["B+", "0", "B-", "1", "0", "1"]
+    return "\n".join(lines) + "\n"
+
+
+ABC = {2: "a", 3: "b", 4: "c", 5: "d"}
+
+# (what, rules, names, answer sets). Each answer set was checked with clasp.
+WEIGHT_RULE_CASES = [
+    # Weight and constraint rules on positive loops.
+    ("a :- 1{b}. b :- a. b :- c. {c}.",
+     ["2 2 1 0 1 3", "1 3 1 0 2", "1 3 1 0 4", "3 1 4 0 0"], ABC, [[], ["a", "b", "c"]]),
+    ("a :- 1{b}. b :- a. (a loop alone is unfounded)", ["2 2 1 0 1 3", "1 3 1 0 2"], ABC, [[]]),
+    ("p :- 3 [q=2, r=1, s=2]. q :- p. {r; s}. (only r and s reach the bound)",
+     ["5 2 3 3 0 3 4 5 2 1 2", "1 3 1 0 2", "3 2 4 5 0 0"], {2: "p", 3: "q", 4: "r", 5: "s"},
+     [[], ["r"], ["s"], ["p", "q", "r", "s"]]),
+    ("p :- 2 {not x, q, r}. q :- p. {x; r}. (a negative literal counts while not false)",
+     ["2 2 3 1 2 5 3 4", "1 3 1 0 2", "3 2 5 4 0 0"], {2: "p", 3: "q", 4: "r", 5: "x"},
+     [[], ["x"], ["r", "x"], ["p", "q", "r"]]),
+    ("{r1; r2}. r3 :- 2 {r1, r2, r4}. r4 :- 2 {r3, r5}. r5 :- 1 {r4, r1}.",
+     ["3 2 2 3 0 0", "2 4 3 0 2 2 3 5", "2 5 2 0 2 4 6", "2 6 2 0 1 5 2"],
+     {2: "r1", 3: "r2", 4: "r3", 5: "r4", 6: "r5"},
+     [[], ["r2"], ["r1", "r5"], ["r1", "r2", "r3", "r4", "r5"]]),
+    ("p :- 2 {p, q, r}. q :- p. {r}. (the head in its own body)",
+     ["2 2 3 0 2 2 3 4", "1 3 1 0 2", "3 1 4 0 0"], {2: "p", 3: "q", 4: "r"}, [[], ["r"]]),
+    ("{e}. w :- e. w :- h. x :- w. y :- w. h :- 3 {x, y, z}. z :- h. (x and y count once each)",
+     ["3 1 2 0 0", "1 3 1 0 2", "1 3 1 0 6", "1 4 1 0 3", "1 5 1 0 3", "2 6 3 0 3 4 5 7", "1 7 1 0 6"],
+     {2: "e", 3: "w", 4: "x", 5: "y", 6: "h", 7: "z"}, [[], ["e", "w", "x", "y"]]),
+    # An atom heading a weight rule and other rules, or several weight rules.
+    ("a :- 1{b}. a :- c. {b; c}.", ["2 2 1 0 1 3", "1 2 1 0 4", "3 2 3 4 0 0"], ABC,
+     [[], ["a", "b"], ["a", "c"], ["a", "b", "c"]]),
+    ("a :- 2{b, c}. a :- 1{d}. {b; c; d}.", ["2 2 2 0 2 3 4", "2 2 1 0 1 5", "3 3 3 4 5 0 0"], ABC,
+     [[], ["b"], ["c"], ["a", "b", "c"], ["a", "d"], ["a", "b", "d"], ["a", "c", "d"], ["a", "b", "c", "d"]]),
+    (":- b. a :- 1{b}. a :- c. {c}. (the weight rule is dead before the other rule is read)",
+     ["1 1 1 0 3", "2 2 1 0 1 3", "1 2 1 0 4", "3 1 4 0 0"], ABC, [[], ["a", "c"]]),
+    ("a :- c. a :- 1{b}. :- b. {c}. (and after it)",
+     ["1 2 1 0 4", "2 2 1 0 1 3", "1 1 1 0 3", "3 1 4 0 0"], ABC, [[], ["a", "c"]]),
+    ("a :- 1{b}. a :- 1{c}. :- b. :- c. {b; c}. (no rule of a can hold)",
+     ["2 2 1 0 1 3", "2 2 1 0 1 4", "1 1 1 0 3", "1 1 1 0 4", "3 2 3 4 0 0"], ABC, [[]]),
+    ("a :- 1{b}. b :- a. a :- c. {c}. (a shared head on a loop)",
+     ["2 2 1 0 1 3", "1 3 1 0 2", "1 2 1 0 4", "3 1 4 0 0"], ABC, [[], ["a", "b", "c"]]),
+    ("a :- not d. :- a. a :- 1{b}. {b}. d :- not a.",
+     ["1 2 1 1 5", "1 1 1 0 2", "2 2 1 0 1 3", "3 1 3 0 0", "1 5 1 1 2"], ABC, [["d"]]),
+    # Atom 1 as the head of rules of types 2, 3 and 5.
+    ("{a; b}. :- 2 {a, b}.", ["3 2 2 3 0 0", "2 1 2 0 2 2 3"], ABC, [[], ["a"], ["b"]]),
+    ("{a; b}. :- 3 [a=2, b=2].", ["3 2 2 3 0 0", "5 1 3 2 0 2 3 2 2"], ABC, [[], ["a"], ["b"]]),
+    ("{a}. :- 1 {not a}.", ["3 1 2 0 0", "2 1 1 1 1 2"], ABC, [["a"]]),
+    ("{atom 1}. a :- atom 1.", ["3 1 1 0 0", "1 2 1 0 1"], ABC, [[]]),
+    ("{atom 1; a}.", ["3 2 1 2 0 0"], ABC, [[], ["a"]]),
+    (":- 0 {a}. (a constraint whose body always holds)", ["3 1 2 0 0", "2 1 1 0 0 2"], ABC, []),
+]
+
+
+class AspWeightRuleTest(TessarTestCase):
+    """Weight rules on loops and with shared heads, and atom 1 as a head:
+    every answer set, with -n=0 and -n=1, and no warning."""
+
+    def test_small_programs_have_exactly_their_answer_sets(self):
+        for what, rules, atom_names, expected in WEIGHT_RULE_CASES:
+            with self.subTest(what):
+                text = numeric(rules, atom_names)
+                run = asp_programs.solve(text, n=0)
+                self.assertEqual(run.run.stderr, "", msg=repr(run.run))
+                self.assertEqual(sorted(sorted(a) for a in run.answers), sorted(expected), msg=repr(run.run))
+                self.assertEqual(run.numbers, list(range(1, len(expected) + 1)))
+                self.assertEqual(run.unsatisfiable, not expected)
+                self.assertEqual(run.status, 10 if expected else 20)
+                first = asp_programs.solve(text, n=1)
+                self.assertEqual(first.status, 10 if expected else 20)
+                if expected:
+                    self.assertEqual(len(first.answers), 1)
+                    self.assertIn(sorted(first.answers[0]), expected)
+
+    def test_true_head_of_a_weight_rule_with_another_rule_is_skipped(self):
+        # a.  b :- 1 {a}.  b :- c.  {c}.
+        r = asp_programs.solve(numeric(["1 2 0 0", "2 3 1 0 1 2", "1 3 1 0 4", "3 1 4 0 0"], ABC), n=0)
+        self.assertEqual(r.run.lines[0], "SKIP FOR NOW")
+        self.assertEqual(r.skip_lines, 1)
+        self.assertEqual(sorted(map(sorted, r.answers)), [["a", "b"], ["a", "b", "c"]])
+        self.assertEqual(r.status, 10)
+
+
 def _subsets(items, most):
     out = [[]]
     for item in items:

@@ -152,24 +152,6 @@ class AspAnswerOutputTest(TessarTestCase):
         self.assertEqual(sorted(map(sorted, run.answers)), [["a"], ["b"]])
 
 
-class AspWarningTest(TessarTestCase):
-    def test_positive_loop_through_a_weight_rule(self):
-        # p :- 1 {q}.  q :- p.  q :- r.  {r}.
-        r = asp("2 2 1 0 1 3\n1 3 1 0 2\n1 3 1 0 4\n3 1 4 0 0\n0\n2 p\n3 q\n4 r\n0\n")
-        self.assertIn("WARNING! ", r.stderr)
-        self.assertEqual(r.stderr.count("\n"), 1)
-        self.assertIn("positive loop", r.stderr)
-
-    def test_atom_heading_a_weight_rule_and_another_rule(self):
-        r = asp("2 2 1 0 1 3\n1 2 1 0 4\n3 2 3 4 0 0\n0\n2 p\n3 q\n4 r\n0\n")
-        self.assertTrue(r.stderr.startswith("WARNING! "), msg=repr(r))
-        self.assertIn("heads a weight rule and other rules", r.stderr)
-
-    def test_no_warning_for_plain_aggregates(self):
-        r = asp("2 2 2 0 1 3 4\n3 2 3 4 0 0\n1 5 1 0 2\n0\n2 p\n3 q\n4 r\n5 s\n0\n")
-        self.assertEqual(r.stderr, "")
-
-
 class AspInterruptTest(TessarTestCase):
     def test_interrupt_during_enumeration_prints_s_unknown(self):
         # 2^40 answer sets: the enumeration is still running when the signal

@@ -4,16 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "asp/AspSolver.h"
+#include "support/TextStream.h"
 
 namespace asptest {
 
@@ -22,23 +20,8 @@ using cdcl::Literal;
 using cdcl::Variable;
 using tessar::AspSolver;
 
-// A program text as an open gzip stream (through a temporary file).
-class ProgramStream {
- public:
-  explicit ProgramStream(const std::string& text) {
-    FILE* file = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fflush(file);
-    std::rewind(file);
-    stream = gzdopen(dup(fileno(file)), "rb");
-    std::fclose(file);
-  }
-  ~ProgramStream() { gzclose(stream); }
-  ProgramStream(const ProgramStream&) = delete;
-  ProgramStream& operator=(const ProgramStream&) = delete;
-
-  gzFile stream;
-};
+// A program text as an open gzip stream.
+using ProgramStream = testsupport::TextStream;
 
 // Reads the rule section only (no closing pass, no completion), so that
 // the rules and tables of reading can be inspected.

@@ -131,7 +131,8 @@ TEST(AspReader, WeightRuleMergesRepeatedElements) {
   EXPECT_EQ(w.elements[0], makeElement(var(*s, 3), positiveBody));
   EXPECT_EQ(w.weights[0], 3);
   EXPECT_EQ(w.bound, 3);
-  EXPECT_EQ(s->definingWeightRule[var(*s, 2)], s->weightRules[0]);
+  ASSERT_EQ(s->definingWeightRules[var(*s, 2)].size(), 1);
+  EXPECT_EQ(s->definingWeightRules[var(*s, 2)][0], s->weightRules[0]);
   EXPECT_EQ(s->positiveWeightOccurrences[var(*s, 3)].size(), 1);
 }
 

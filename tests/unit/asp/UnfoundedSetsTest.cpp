@@ -164,5 +164,44 @@ TEST(AspUnfounded, OnlyUnfoundedAtomsJoinAnUnfoundedSet) {
   EXPECT_EQ(reason, expected);
 }
 
+// p :- 3 [q=2, r=1, s=2].  q :- p.  {r; s}.   (p = 2, q = 3, r = 4, s = 5)
+// Only r and s together reach the bound without q, which needs p.
+const char* weightRuleOnALoop = "5 2 3 3 0 3 4 5 2 1 2\n1 3 1 0 2\n3 2 4 5 0 0";
+
+TEST(AspUnfounded, WeightRuleOnALoopIsASourceOnlyWithEnoughOutsideWeight) {
+  auto s = parseProgram(weightRuleOnALoop);
+  ASSERT_EQ(s->cyclicWeightRules.size(), 1);
+  EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isOpenAtom(*s, 2));
+  // r and s reach the bound: p holds, and q with it, both founded.
+  EXPECT_EQ(decide(*s, pos(*s, 5)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 2));
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+  EXPECT_TRUE(s->explanations.empty());
+  backtrack(*s, 0);
+
+  // With r false, p and q are unfounded: the weight left (s = 2) is below
+  // the bound, and the explanation needs only not r.
+  EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
+  EXPECT_TRUE(isFalseAtom(*s, 2));
+  EXPECT_TRUE(isFalseAtom(*s, 3));
+  ASSERT_EQ(s->explanations.size(), 1);
+  std::vector<Literal> reason(s->explanations[0].begin(), s->explanations[0].end());
+  EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
+}
+
+TEST(AspUnfounded, TrueHeadOfAWeightRuleLosingItsOutsideWeightIsAConflict) {
+  auto s = parseProgram(weightRuleOnALoop);
+  EXPECT_EQ(decide(*s, pos(*s, 2)), cdcl::noClause);
+  EXPECT_TRUE(isTrueAtom(*s, 3));
+  s->openDecisionLevel();
+  s->enqueue(neg(*s, 5));
+  EXPECT_EQ(propagateAll(*s), cdcl::frontEndConflict);
+  ASSERT_GE(s->conflictExplanation, 0);
+  std::vector<Literal> reason(s->explanations[s->conflictExplanation].begin(),
+                              s->explanations[s->conflictExplanation].end());
+  EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 5)});
+}
+
 }  // namespace
 }  // namespace asptest

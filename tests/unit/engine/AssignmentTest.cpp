@@ -139,7 +139,6 @@ TEST(EnginePropagation, IncrementalModeKeepsWatchingNonSelectors) {
     Vector<Literal> literals;
     for (int x : {1, 2, 5, 3}) literals.push(lit(x));
     ClauseRef ref = s.arena.allocate(literals, false);
-    s.clauses.push(ref);
     s.watchClause(ref);
     if (duringAssumptions) s.assumptions.push(lit(-1));
     ASSERT_EQ(decide(s, -1), noClause);
@@ -181,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, EnginePhaseSaving,
 TEST(EngineAssignment, BacktrackReturnsVariablesToTheHeap) {
   Solver s;
   addVariables(s, 3);
-  while (!s.decisionHeap.empty()) s.decisionHeap.removeTop();
+  while (!s.decisionHeap.empty()) s.decisionHeap.removeFirst(s.decisionOrder());
   ASSERT_EQ(decide(s, 1), noClause);
   s.backtrackTo(1);  // not below the current level: nothing happens
   EXPECT_TRUE(s.isTrue(lit(1)));

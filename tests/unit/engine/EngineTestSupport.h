@@ -1,6 +1,6 @@
 // Helpers for the engine's unit tests: clauses written as DIMACS integers
-// (1 is variable 0 positive, -1 its negation), stepping the search by hand,
-// random formulas from fixed seeds and a brute-force checker.
+// (support/Literals.h), stepping the search by hand, and random formulas
+// from fixed seeds for the brute-force checker (support/BruteForce.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/Solver.h"
+#include "support/BruteForce.h"
+#include "support/Literals.h"
 
 namespace enginetest {
 
@@ -20,27 +22,32 @@ using cdcl::Solver;
 using cdcl::TruthValue;
 using cdcl::Variable;
 
-inline Literal lit(int dimacs) {
-  return dimacs > 0 ? cdcl::positiveLiteral(dimacs - 1) : cdcl::negativeLiteral(-dimacs - 1);
-}
-
-using Formula = std::vector<std::vector<int>>;
+using testsupport::bruteForceSatisfiable;
+using testsupport::Formula;
+using testsupport::lit;
+using testsupport::pigeonhole;
 
 inline void addVariables(Solver& s, int n) {
   while (s.variableCount() < n) s.createVariable(false, true);
 }
 
-// Adds an input clause; returns the engine's answer.
+// Adds an input clause and watches it at once, as tests that build a trail
+// by hand need (the engine itself watches stored clauses on the next
+// propagation); returns the engine's answer.
 inline bool addClause(Solver& s, std::initializer_list<int> clause) {
   s.scratchClause.clear();
   for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  bool result = s.addClauseVector(s.scratchClause);
+  s.attachPendingClauses();
+  return result;
 }
 
 inline bool addClause(Solver& s, const std::vector<int>& clause) {
   s.scratchClause.clear();
   for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  bool result = s.addClauseVector(s.scratchClause);
+  s.attachPendingClauses();
+  return result;
 }
 
 // Stores a learnt clause as the search would, without asserting anything.
@@ -62,24 +69,9 @@ inline ClauseRef decide(Solver& s, int dimacs) {
   return s.propagate();
 }
 
-inline std::vector<int> literalsOf(Solver& s, ClauseRef ref) {
-  std::vector<int> out;
-  const cdcl::Clause& c = s.arena[ref];
-  for (uint32_t i = 0; i < c.size; i++) {
-    Literal l = c[int(i)];
-    out.push_back(cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1);
-  }
-  return out;
-}
+inline std::vector<int> literalsOf(Solver& s, ClauseRef ref) { return testsupport::dimacsList(s.arena[ref]); }
 
-inline std::vector<int> toDimacs(const cdcl::Vector<Literal>& literals) {
-  std::vector<int> out;
-  for (int i = 0; i < literals.size(); i++) {
-    Literal l = literals[i];
-    out.push_back(cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1);
-  }
-  return out;
-}
+inline std::vector<int> toDimacs(const cdcl::Vector<Literal>& literals) { return testsupport::dimacsList(literals); }
 
 // The run loop of the front ends over the plain engine: prepare, then
 // search periods until a result, a budget end or an interrupt.
@@ -122,47 +114,6 @@ inline Formula randomFormula(std::mt19937& rng, int variables, int clauses, int 
     }
     f.push_back(clause);
   }
-  return f;
-}
-
-// Whether some assignment satisfies all clauses and the given unit
-// literals; for at most about 20 variables.
-inline bool bruteForceSatisfiable(const Formula& f, int variables, const std::vector<int>& units = {}) {
-  std::vector<std::pair<uint32_t, uint32_t>> masks;  // (positive, negative)
-  for (const auto& clause : f) {
-    uint32_t pos = 0, neg = 0;
-    for (int x : clause) (x > 0 ? pos : neg) |= 1u << ((x > 0 ? x : -x) - 1);
-    masks.push_back({pos, neg});
-  }
-  for (int x : units) {
-    uint32_t bit = 1u << ((x > 0 ? x : -x) - 1);
-    masks.push_back(x > 0 ? std::make_pair(bit, 0u) : std::make_pair(0u, bit));
-  }
-  for (uint32_t a = 0; a < (1u << variables); a++) {
-    bool ok = true;
-    for (const auto& m : masks)
-      if (((a & m.first) | (~a & m.second)) == 0) {
-        ok = false;
-        break;
-      }
-    if (ok) return true;
-  }
-  return false;
-}
-
-// Pigeonhole formula: `holes` + 1 pigeons in `holes` holes (unsatisfiable).
-inline Formula pigeonhole(int holes) {
-  Formula f;
-  int pigeons = holes + 1;
-  auto var = [holes](int p, int h) { return p * holes + h + 1; };
-  for (int p = 0; p < pigeons; p++) {
-    std::vector<int> clause;
-    for (int h = 0; h < holes; h++) clause.push_back(var(p, h));
-    f.push_back(clause);
-  }
-  for (int h = 0; h < holes; h++)
-    for (int p = 0; p < pigeons; p++)
-      for (int q = p + 1; q < pigeons; q++) f.push_back({-var(p, h), -var(q, h)});
   return f;
 }
 

@@ -231,3 +231,51 @@ TEST(EngineWatches, BinaryClausesGoToTheirOwnFamily) {
 }
 
 }  // namespace
+
+// Stored input clauses are watched in bulk on the next propagation (or any
+// other use of the lists); the lists must come out exactly as watching each
+// clause on arrival leaves them, units and deletions in between included.
+TEST(EngineWatches, BulkAttachmentEqualsAttachingOnArrival) {
+  for (uint32_t seed = 1; seed <= 5; seed++) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Solver eager, deferred;
+    addVariables(eager, 60);
+    addVariables(deferred, 60);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 400; i++) {
+      std::vector<int> clause;
+      int length = i % 97 == 96 ? 1 : 2 + int(rng() % 3);
+      for (int k = 0; k < length; k++) {
+        int v = 1 + int(rng() % 60);
+        clause.push_back(rng() % 2 ? v : -v);
+      }
+      bool expected = addClause(eager, clause);  // watched at once
+      deferred.scratchClause.clear();
+      for (int x : clause) deferred.scratchClause.push(lit(x));
+      ASSERT_EQ(deferred.addClauseVector(deferred.scratchClause), expected);
+      if (!expected) break;
+      if (i % 150 == 149 && deferred.clauses.size() > 3) {  // a deletion reaches the lists too
+        eager.deleteClause(eager.clauses[2], false);
+        deferred.deleteClause(deferred.clauses[2], false);
+      }
+    }
+    deferred.attachPendingClauses();
+    eager.longWatches.purgeDirty(eager.arena);
+    deferred.longWatches.purgeDirty(deferred.arena);
+    eager.binaryWatches.purgeDirty(eager.arena);
+    deferred.binaryWatches.purgeDirty(deferred.arena);
+    EXPECT_EQ(eager.inputLiteralCount, deferred.inputLiteralCount);
+    EXPECT_EQ(eager.trail.size(), deferred.trail.size());
+    for (Literal l = 0; l < 120; l++) {
+      for (WatchFamily Solver::*family : {&Solver::longWatches, &Solver::binaryWatches}) {
+        const WatchList& a = (eager.*family)[l];
+        const WatchList& b = (deferred.*family)[l];
+        ASSERT_EQ(a.size(), b.size()) << "literal " << l;
+        for (int k = 0; k < a.size(); k++) {
+          EXPECT_EQ(a[k].ref, b[k].ref);
+          EXPECT_EQ(a[k].guard, b[k].guard);
+        }
+      }
+    }
+  }
+}

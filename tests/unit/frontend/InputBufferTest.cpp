@@ -2,40 +2,18 @@
 // their errors, which end the process (death tests), and reading across
 // the refill boundary.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "frontend/InputBuffer.h"
+#include "support/TextStream.h"
 
 namespace {
 
 using tessar::InputBuffer;
 
-// A temporary file holding the text, opened as a gzip stream.
-class StreamFile {
- public:
-  explicit StreamFile(const std::string& text) {
-    char name[] = "/tmp/tessar-input-XXXXXX";
-    int fd = mkstemp(name);
-    path = name;
-    if (fd >= 0) {
-      EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
-      close(fd);
-    }
-    stream = gzopen(path.c_str(), "rb");
-  }
-  ~StreamFile() {
-    if (stream != nullptr) gzclose(stream);
-    std::remove(path.c_str());
-  }
-  gzFile stream = nullptr;
-  std::string path;
-};
+using StreamFile = testsupport::TextStream;
 
 TEST(FrontendInputBuffer, ReadsSignedIntegersAtTheLimits) {
   StreamFile file(" 0 +5 -7\n2147483647 -2147483648\t\n 9223372036854775807 -9223372036854775808 42");

@@ -6,13 +6,14 @@
 #include <initializer_list>
 
 #include "frontend/SatSolver.h"
+#include "support/Literals.h"
 
 namespace {
 
 using cdcl::Literal;
 using tessar::SatSolver;
 
-Literal lit(int dimacs) { return cdcl::makeLiteral(std::abs(dimacs) - 1, dimacs < 0); }
+using testsupport::lit;
 
 void addClause(SatSolver& solver, std::initializer_list<int> literals) {
   solver.scratchClause.clear();

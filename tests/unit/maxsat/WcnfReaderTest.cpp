@@ -1,17 +1,14 @@
 // The WCNF reader: hard clauses, soft literals with merged weights, the
 // relaxation variables of longer soft clauses, and variable numbering.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "maxsat/MaxSatSolver.h"
+#include "support/TextStream.h"
 
 namespace {
 
@@ -22,16 +19,9 @@ using tessar::MaxSatSolver;
 
 // Parses the text as a file would be read.
 std::unique_ptr<MaxSatSolver> parseText(const std::string& text) {
-  char path[] = "/tmp/tessar-wcnf-XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
-  close(fd);
   auto solver = std::make_unique<MaxSatSolver>();
-  gzFile input = gzopen(path, "rb");
-  solver->parse(input);
-  gzclose(input);
-  unlink(path);
+  testsupport::TextStream input(text);
+  solver->parse(input.stream);
   return solver;
 }
 

@@ -121,7 +121,7 @@ TEST_P(PbNormalisation, ProducesTheExpectedForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, PbNormalisation, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<NormalisationCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<NormalisationCase>& row) { return row.param.name; });
 
 // Every record is listed under each of its literals, with its position in
 // the weighted case.

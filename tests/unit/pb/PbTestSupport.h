@@ -1,6 +1,6 @@
 // Helpers for the pseudo-Boolean unit tests: literals written as DIMACS
-// integers (1 is variable 0, -1 its negation), constraints built from
-// lists, and stepping the search by hand.
+// integers (support/Literals.h), constraints built from lists, and
+// stepping the search by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pb/PseudoBooleanSolver.h"
+#include "support/Literals.h"
 
 namespace pbtest {
 
@@ -21,17 +22,9 @@ using tessar::CardinalityConstraint;
 using tessar::PseudoBooleanSolver;
 using tessar::WeightedConstraint;
 
-inline Literal lit(int dimacs) {
-  return dimacs > 0 ? cdcl::positiveLiteral(dimacs - 1) : cdcl::negativeLiteral(-dimacs - 1);
-}
-
-inline int dimacs(Literal l) { return cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1; }
-
-inline std::vector<int> dimacsList(const cdcl::Vector<Literal>& literals) {
-  std::vector<int> out;
-  for (Literal l : literals) out.push_back(dimacs(l));
-  return out;
-}
+using testsupport::dimacs;
+using testsupport::dimacsList;
+using testsupport::lit;
 
 inline std::unique_ptr<PseudoBooleanSolver> makeSolver(int variables) {
   auto s = std::make_unique<PseudoBooleanSolver>();

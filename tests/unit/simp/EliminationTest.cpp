@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SimpTestSupport.h"
+#include "support/BruteForce.h"
 
 using namespace simptest;
 using cdcl::ClauseRef;
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Two of the six resolvents are tautologies and do not count.
                       BoundCase{"TautologiesNotCounted", 0, {{1, 2}, {1, 3}, {-1, -2}, {-1, -3}, {-1, 4}}, true},
                       BoundCase{"HugeGrow", 2147483647, {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}, {-1, 6}}, true}),
-    [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
 
 TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
   SimpSolver s;
@@ -194,9 +195,9 @@ TEST_P(SimpEliminationLengthLimit, OneLongResolventPreventsElimination) {
 INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpEliminationLengthLimit,
                          ::testing::Values(LengthCase{20, false, false}, LengthCase{21, false, true},
                                            LengthCase{-1, false, true}, LengthCase{20, true, true}),
-                         [](const ::testing::TestParamInfo<LengthCase>& info) {
-                           std::string limit = info.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(info.param.limit);
-                           return limit + (info.param.sharedLiteral ? "Shared" : "Disjoint");
+                         [](const ::testing::TestParamInfo<LengthCase>& row) {
+                           std::string limit = row.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(row.param.limit);
+                           return limit + (row.param.sharedLiteral ? "Shared" : "Disjoint");
                          });
 
 TEST(SimpElimination, ResolveOnOrdersSmallerClauseFirstAndDetectsTautologies) {
@@ -248,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(SimpTable, SimpCompletion,
                                            CompletionCase{cdcl::valueUndefined, cdcl::valueFalse},
                                            CompletionCase{3, cdcl::valueFalse},
                                            CompletionCase{cdcl::valueFalse, cdcl::valueTrue}),
-                         [](const ::testing::TestParamInfo<CompletionCase>& info) {
-                           return "OtherValue" + std::to_string(int(info.param.other));
+                         [](const ::testing::TestParamInfo<CompletionCase>& row) {
+                           return "OtherValue" + std::to_string(int(row.param.other));
                          });
 
 TEST(SimpCompletion, LaterEliminationsAreCompletedFirst) {
@@ -357,8 +358,10 @@ TEST_P(SimpClauseCountCutOff, MoreThan4800000ClausesSkipPreprocessing) {
   SimpSolver s;
   addVariables(s, 2);
   addClause(s, {1, 2});
+  s.registerPendingClauses();  // the copies below are listed, not registered
   ClauseRef only = s.clauses[0];
   while (s.clauses.size() < listed) s.clauses.push(only);
+  s.attachedInputCount = s.clauses.size();  // listed, not watched
 
   ::testing::internal::CaptureStdout();
   bool result = s.runPreprocessing(true);
@@ -421,22 +424,9 @@ TEST(SimpDriver, UnfreezingRequeuesWhileActive) {
 
 namespace {
 
-using Formula = std::vector<std::vector<int>>;
-
-bool satisfies(const Formula& f, unsigned assignment) {
-  for (const std::vector<int>& c : f) {
-    bool sat = false;
-    for (int l : c) {
-      bool value = (assignment >> (std::abs(l) - 1)) & 1;
-      if ((l > 0) == value) {
-        sat = true;
-        break;
-      }
-    }
-    if (!sat) return false;
-  }
-  return true;
-}
+using testsupport::bruteForceSatisfiable;
+using testsupport::Formula;
+using testsupport::satisfiedBy;
 
 Formula randomFormula(std::mt19937& rng, int variables) {
   std::uniform_int_distribution<int> clauseCount(variables / 2 + 1, 4 * variables);
@@ -495,7 +485,7 @@ Formula remainingFormula(const SimpSolver& s) {
   for (int i = 0; i < s.trail.size(); i++) {
     Literal l = s.trail[i];
     Variable v = cdcl::variableOf(l);
-    if (!s.eliminatedFlags[v]) f.push_back({cdcl::isNegative(l) ? -(v + 1) : v + 1});
+    if (!s.eliminatedFlags[v]) f.push_back({testsupport::dimacs(l)});
   }
   return f;
 }
@@ -514,8 +504,8 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
 
   std::set<unsigned> projectedOriginal, projectedRemaining;
   for (unsigned a = 0; a < (1u << variables); a++) {
-    if (satisfies(original, a)) projectedOriginal.insert(a & ~eliminatedMask);
-    if ((a & eliminatedMask) != 0 || !satisfies(remaining, a)) continue;
+    if (satisfiedBy(original, a)) projectedOriginal.insert(a & ~eliminatedMask);
+    if ((a & eliminatedMask) != 0 || !satisfiedBy(remaining, a)) continue;
     projectedRemaining.insert(a);
     // Eliminated variables start from arbitrary values.
     unsigned start = a | (unsigned(rng()) & eliminatedMask);
@@ -528,7 +518,7 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
       if (s.model[v] == cdcl::valueTrue) completed |= 1u << v;
     }
     ASSERT_EQ(completed & ~eliminatedMask, a) << "completion changed a variable that was not eliminated";
-    ASSERT_TRUE(satisfies(original, completed)) << "completed model violates an original clause";
+    ASSERT_TRUE(satisfiedBy(original, completed)) << "completed model violates an original clause";
   }
   EXPECT_EQ(projectedOriginal, projectedRemaining);
 }
@@ -552,8 +542,7 @@ TEST(SimpRandomised, PreprocessingPreservesModelsAndCompletionRepairsThem) {
     for (const std::vector<int>& c : original) consistent = addClause(s, c) && consistent;
     consistent = s.runPreprocessing(config.turnOff) && consistent;
 
-    bool bruteSat = false;
-    for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(original, a);
+    const bool bruteSat = bruteForceSatisfiable(original, variables);
     SCOPED_TRACE("instance " + std::to_string(instance));
     if (!consistent) {
       ASSERT_FALSE(bruteSat) << "preprocessing refuted a satisfiable formula";
@@ -603,8 +592,7 @@ TEST(SimpRandomised, RepeatedPreprocessingWithClausesAddedInBetween) {
       consistent = s.runPreprocessing(rng() % 2 == 0) && consistent;
     }
 
-    bool bruteSat = false;
-    for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(all, a);
+    const bool bruteSat = bruteForceSatisfiable(all, variables);
     SCOPED_TRACE("instance " + std::to_string(instance));
     if (!consistent) {
       ASSERT_FALSE(bruteSat);
@@ -653,8 +641,7 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
       TruthValue result = consistent ? s.solveInternal(true, call == 1) : cdcl::valueFalse;
       EXPECT_EQ(std::vector<uint8_t>(s.frozenFlags.begin(), s.frozenFlags.end()), frozenBefore);
 
-      bool bruteSat = false;
-      for (unsigned a = 0; a < (1u << variables) && !bruteSat; a++) bruteSat = satisfies(constrained, a);
+      const bool bruteSat = bruteForceSatisfiable(constrained, variables);
       ASSERT_FALSE(cdcl::isUndefined(result));
       ASSERT_EQ(result == cdcl::valueTrue, bruteSat);
       if (result != cdcl::valueTrue) {
@@ -668,7 +655,7 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
         ASSERT_FALSE(cdcl::isUndefined(s.model[v]));
         if (s.model[v] == cdcl::valueTrue) model |= 1u << v;
       }
-      ASSERT_TRUE(satisfies(constrained, model)) << "model violates an original clause or assumption";
+      ASSERT_TRUE(satisfiedBy(constrained, model)) << "model violates an original clause or assumption";
     }
   }
   EXPECT_GT(satisfiable, 300);

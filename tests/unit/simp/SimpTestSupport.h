@@ -1,18 +1,19 @@
 // Small helpers for the preprocessor tests: clauses written as signed
-// DIMACS numbers (1 is variable 0 positive, -2 variable 1 negative).
+// DIMACS numbers (support/Literals.h).
 #pragma once
 
 #include <initializer_list>
 #include <vector>
 
 #include "simp/SimpSolver.h"
+#include "support/Literals.h"
 
 namespace simptest {
 
 using cdcl::Literal;
 using cdcl::Variable;
 
-inline Literal lit(int dimacs) { return cdcl::makeLiteral((dimacs > 0 ? dimacs : -dimacs) - 1, dimacs < 0); }
+using testsupport::lit;
 
 // A solver with `variables` variables, all decision variables.
 inline void addVariables(cdcl::SimpSolver& s, int variables) {
@@ -33,20 +34,14 @@ inline bool addClause(cdcl::SimpSolver& s, const std::vector<int>& dimacs) {
 
 // The literals of a stored clause, as signed DIMACS numbers, in clause order.
 inline std::vector<int> clauseLiterals(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) {
-  std::vector<int> result;
-  const cdcl::Clause& c = s.arena[ref];
-  for (uint32_t i = 0; i < c.size; i++) {
-    Literal l = c[i];
-    int number = cdcl::variableOf(l) + 1;
-    result.push_back(cdcl::isNegative(l) ? -number : number);
-  }
-  return result;
+  return testsupport::dimacsList(s.arena[ref]);
 }
 
 inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return s.arena[ref].state == 0; }
 
 // Number of live clauses in the occurrence list of a variable.
 inline int liveOccurrences(cdcl::SimpSolver& s, Variable v) {
+  s.registerPendingClauses();
   int count = 0;
   const cdcl::Vector<cdcl::ClauseRef>& list = s.occurrences[v];
   for (int i = 0; i < list.size(); i++)

@@ -38,6 +38,7 @@ TEST(SimpConstruction, CopiesTheOptionsAndStartsActive) {
 TEST(SimpClauseRegistration, OnlyStoredClausesEnterTheLists) {
   SimpSolver s;
   addVariables(s, 3);
+  s.registerPendingClauses();  // from here on every clause registers on arrival
   EXPECT_TRUE(addClause(s, {1}));      // unit: assigned, not stored
   EXPECT_TRUE(addClause(s, {1, 2}));   // satisfied
   EXPECT_TRUE(addClause(s, {2, -2}));  // tautology
@@ -75,6 +76,7 @@ TEST(SimpClauseRegistration, ImpliedCheckSkipsClausesThatPropagationProves) {
   ASSERT_TRUE(addClause(s, {-2, 3}));
   EXPECT_TRUE(addClause(s, {1, 3}));  // -1 gives 2, then 3: implied
   EXPECT_EQ(s.clauses.size(), 2);
+  s.registerPendingClauses();
   EXPECT_EQ(s.occurrences[0].size(), 1);
   EXPECT_TRUE(addClause(s, {1, -3}));  // not implied
   EXPECT_EQ(s.clauses.size(), 3);
@@ -218,9 +220,9 @@ INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpSubsumptionLimit,
                          ::testing::Values(SizeLimitCase{1000, 1000, false}, SizeLimitCase{1000, 999, true},
                                            SizeLimitCase{-1, 1000, true}, SizeLimitCase{4, 4, false},
                                            SizeLimitCase{5, 4, true}),
-                         [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
-                           std::string limit = info.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(info.param.limit);
-                           return limit + "Size" + std::to_string(info.param.candidateSize);
+                         [](const ::testing::TestParamInfo<SizeLimitCase>& row) {
+                           std::string limit = row.param.limit < 0 ? "NoLimit" : "Limit" + std::to_string(row.param.limit);
+                           return limit + "Size" + std::to_string(row.param.candidateSize);
                          });
 
 TEST(SimpSubsumption, InterruptAbandonsTheQueueWithoutFailing) {
