@@ -46,6 +46,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // The highest weight below `limit` whose level adds at least
   // levelGainPercent percent to the soft literals assumed at `limit`.
   int64_t coarseLevelBelow(int64_t limit);
+  // The smallest weight among the soft literals that a core negates.
+  int64_t lightestSoftLiteralOf(const Vector<Literal>& coreLiterals);
   void optimize();
   // Both shrink `core` (negations of soft literals, in final-conflict
   // order) in place.
