@@ -21,7 +21,7 @@
 #       build/tessar-flags; built if missing)
 #   -k  sat: number of largest files for the loading figures (default 3)
 #   -s  maxsat: run tessar-flags with this maxsat-strat instead of tessar
-#   -f  maxsat: also run the fast configuration (tessar-flags -maxsat-fast)
+#   -f  maxsat: also run the fast configuration, tessar-flags -maxsat-fast,
 #       as tessar-fast
 #   -c  maxsat: also run tessar-flags -mode=maxsat FLAGS under NAME
 #       (repeatable), for ablations

@@ -71,12 +71,14 @@ def peer_answer(run, instance):
     return "OPTIMUM", cost
 
 
-def make_judge(reference):
+def make_judge(reference, own_solvers=("tessar",)):
+    """own_solvers: the names of tessar's configurations, whose output is
+    checked line by line (the rest are judged as peers)."""
     def answer(run):
         if run.timed_out:
             return "TIMEOUT", None
         instance = instance_of(run.instance)
-        if run.solver.name == "tessar":
+        if run.solver.name in own_solvers:
             try:
                 outcome = ms.check_run(run.stdout.splitlines(), run.exit_status, instance)
             except AssertionError as error:
@@ -187,7 +189,8 @@ def main():
     os.makedirs(args.results, exist_ok=True)
     print("%d instances, limit %g s, %d jobs; solvers: %s" % (
         len(instances), args.limit, args.jobs, ", ".join(s.name for s in solvers)))
-    runs = benchkit.run_all(solvers, instances, args.limit, args.jobs, make_judge(reference))
+    own = ["tessar"] + [config.partition("=")[0] for config in args.config]
+    runs = benchkit.run_all(solvers, instances, args.limit, args.jobs, make_judge(reference, own))
     benchkit.write_tsv(os.path.join(args.results, "runs.tsv"), solvers, instances, runs)
 
     with open(os.path.join(args.results, "summary.txt"), "w") as f:

@@ -110,6 +110,15 @@ int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
   return next;
 }
 
+int64_t MaxSatSolver::lightestSoftLiteralOf(const Vector<Literal>& coreLiterals) {
+  int64_t lightest = INT64_MAX;
+  for (Literal x : coreLiterals) {
+    int64_t w = weights[cdcl::variableOf(x)];
+    if (w < lightest) lightest = w;
+  }
+  return lightest;
+}
+
 int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
   int64_t assumed = 0;
   for (Literal l : softLiterals)
@@ -229,22 +238,22 @@ void MaxSatSolver::optimize() {
         backtrackToRoot();
         // Unsatisfiable without assumptions: nothing beats the best model.
         if (finalConflict.empty()) return;
-        addToLowerBound(level);
+        // With coarse levels a core may be heavier than its level: it
+        // weighs as much as its lightest soft literal.
+        const int64_t coreWeight = levelGainPercent > 0 ? lightestSoftLiteralOf(finalConflict) : level;
+        addToLowerBound(coreWeight);
         finalConflict.copyTo(coreAtHand);
-        coreCounts.cores++;
         if (statisticsOn()) statistics.coreFound(coreAtHand.size());
-        coreCounts.literalsFound += uint64_t(coreAtHand.size());
-        minimizeCore(coreAtHand, level);
+        minimizeCore(coreAtHand, coreWeight);
         trimCore(coreAtHand);
-        coreCounts.literalsKept += uint64_t(coreAtHand.size());
         if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
         if (coreAtHand.size() == 1) {
-          // The soft literal is false in every model: it pays the level
+          // The soft literal is false in every model: it pays the core
           // weight, and any weight above it stays for the next core.
-          lowerCoreWeight(coreAtHand[0], level);
-          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(coreAtHand[0], level);
+          lowerCoreWeight(coreAtHand[0], coreWeight);
+          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(coreAtHand[0], coreWeight);
         } else if (coreAtHand.size() >= 2) {
-          (this->*coreStrategy)(coreAtHand, level);
+          (this->*coreStrategy)(coreAtHand, coreWeight);
         }
         coreAtHand.clear();
         continue;

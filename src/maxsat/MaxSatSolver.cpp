@@ -65,10 +65,10 @@ MaxSatSolver::MaxSatSolver()
   // cores have reached, so a model's relaxed cost may fall short of its
   // real cost: its bounds must come from the input's soft literals.
   inputCostBound = fast || cdcl::options::maxsatInputCost() || coreStrategy == &MaxSatSolver::coreOll;
-  bestModelPhases = fast || cdcl::options::maxsatBestPhase();
+  bestModelPhases = cdcl::options::maxsatBestPhase();
   minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
   relaxationSelectors = fast || cdcl::options::maxsatSelectors();
-  levelGainPercent = cdcl::options::maxsatLevelGain();
+  levelGainPercent = fast ? 100 : cdcl::options::maxsatLevelGain();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

@@ -46,6 +46,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // The highest weight below `limit` whose level adds at least
   // levelGainPercent percent to the soft literals assumed at `limit`.
   int64_t coarseLevelBelow(int64_t limit);
+  // The smallest weight among the soft literals that a core negates.
+  int64_t lightestSoftLiteralOf(const Vector<Literal>& coreLiterals);
   void optimize();
   // Both shrink `core` (negations of soft literals, in final-conflict
   // order) in place.
@@ -158,13 +160,6 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t softWeightTotal = 0;
   Vector<Literal> relaxationClause;  // scratch of the addClause helpers
   Vector<Literal> coreAtHand;  // between the solve and the strategy
-  // Figures of the run for reports: cores from solves (unit ones
-  // included), and their literals as found and after shrinking.
-  struct CoreCounts {
-    uint64_t cores = 0;
-    uint64_t literalsFound = 0;
-    uint64_t literalsKept = 0;
-  } coreCounts;
   Vector<TotalizerNode> totalizerNodes;
   // By variable, for the root outputs of the totalizers: the root and the
   // output's count (-1 for other variables).

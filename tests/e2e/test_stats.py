@@ -88,8 +88,10 @@ class WithAndWithoutTheOption(tt.TessarTestCase):
         self.assertStatus(result, 0)
         text = result.stderr
         self.assertIn("\nSIMP OPTIONS:\n", text)
-        self.assertIn("\nSTATS OPTIONS:\n\n  -stats, -no-stats (default: off)\n\nHELP OPTIONS:\n", text)
+        # After the original sections; later sections of their own may follow.
+        self.assertIn("\nSTATS OPTIONS:\n\n  -stats, -no-stats (default: off)\n\n", text)
         self.assertLess(text.index("SIMP OPTIONS:"), text.index("STATS OPTIONS:"))
+        self.assertLess(text.index("STATS OPTIONS:"), text.index("HELP OPTIONS:"))
 
 
 class CertainFigures(tt.TessarTestCase):
