@@ -14,7 +14,7 @@ namespace {
 int64_t liveClauseCount(const cdcl::Solver& engine) {
   int64_t live = 0;
   for (cdcl::ClauseRef ref : engine.clauses)
-    if (engine.arena[ref].state == 0) live++;
+    if (engine.arena[ref].isLive()) live++;
   return live;
 }
 
