@@ -5,7 +5,7 @@
 # the folder's REFERENCE.tsv. Prints per-instance lines and totals (solved,
 # PAR-2, time ratios) and draws cactus plots.
 #
-# Usage: bench/run.sh MODE [-t SECONDS] [-j JOBS] [-b BINARY] [-k N] [-s STRATEGY] [-c NAME=FLAGS]... [-n]
+# Usage: bench/run.sh MODE [-t SECONDS] [-j JOBS] [-b BINARY] [-k N] [-s STRATEGY] [-f] [-c NAME=FLAGS]... [-n]
 #                 [FOLDER...]
 #   MODE  sat     tessar-flags -mode=sat beside cadical; also parse-and-load
 #                 throughput and peak memory on the largest files
@@ -21,6 +21,8 @@
 #       build/tessar-flags; built if missing)
 #   -k  sat: number of largest files for the loading figures (default 3)
 #   -s  maxsat: run tessar-flags with this maxsat-strat instead of tessar
+#   -f  maxsat: also run the fast configuration (tessar-flags -maxsat-fast)
+#       as tessar-fast
 #   -c  maxsat: also run tessar-flags -mode=maxsat FLAGS under NAME
 #       (repeatable), for ablations
 #   -n  maxsat: no peers, tessar alone
@@ -34,7 +36,7 @@ root="$(cd "$here/.." && pwd)"
 # shellcheck source=lib/common.sh
 . "$here/lib/common.sh"
 
-usage() { sed -n '2,30p' "$here/run.sh"; exit 2; }
+usage() { sed -n '2,32p' "$here/run.sh"; exit 2; }
 mode="${1:-}"
 case "$mode" in
   sat) corpus=(sat); target=tessar-flags; peers=(cadical) ;;
@@ -52,13 +54,14 @@ extra=()
 only() {  # the option $1 belongs to mode $2
   [ "$mode" = "$2" ] || { echo "option -$1 is for mode $2 only" >&2; exit 2; }
 }
-while getopts "t:j:b:k:s:c:nh" option; do
+while getopts "t:j:b:k:s:fc:nh" option; do
   case "$option" in
     t) limit="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     b) binary="$OPTARG" ;;
     k) only k sat; extra+=(--largest "$OPTARG") ;;
     s) only s maxsat; extra+=(--strategy "$OPTARG") ;;
+    f) only f maxsat; extra+=(--config "tessar-fast=-maxsat-fast") ;;
     c) only c maxsat; extra+=(--config "$OPTARG") ;;
     n) only n maxsat; extra+=(--no-peers) ;;
     *) usage ;;

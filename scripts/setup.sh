@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make zlib1g-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev python3 pkgconf cadical clasp gringo coinor-cbc)
+  packages+=(libgtest-dev python3 pkgconf cadical clasp gringo coinor-cbc clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

@@ -200,6 +200,19 @@ def main():
             benchkit.summarise(solvers, subset, runs, args.limit, out)
         print("\n== all instances: %d ==" % len(instances), file=out)
         benchkit.summarise(solvers, instances, runs, args.limit, out)
+        families = {}
+        for i in instances:
+            families.setdefault(os.path.basename(os.path.dirname(i)), []).append(i)
+        if len(families) > 1:
+            print("\n== per family: solved / PAR-2 s ==", file=out)
+            print("%-16s %4s  %s" % ("family", "n", "  ".join("%16s" % s.name for s in solvers)), file=out)
+            for family, subset in sorted(families.items()):
+                cells = []
+                for s in solvers:
+                    mine = [runs[(s.name, i)] for i in subset]
+                    cells.append("%6d / %7.1f" % (sum(1 for r in mine if r.solved()),
+                                                  sum(benchkit.par2(r, args.limit) for r in mine)))
+                print("%-16s %4d  %s" % (family, len(subset), "  ".join("%16s" % c for c in cells)), file=out)
         wrong = [(i, s.name, runs[(s.name, i)].verdict) for i in instances for s in solvers
                  if runs[(s.name, i)].verdict.startswith("WRONG")]
         for i, name, verdict in wrong:

@@ -8,6 +8,8 @@
 
 #include "asp/AspSolver.h"
 #include "options/OptionTable.h"
+#include "options/ProcessEnd.h"
+#include "frontend/StatusLine.h"
 #include "stats/Statistics.h"
 
 namespace tessar {
@@ -26,7 +28,7 @@ void AspSolver::interrupt() {
   static const char line[] = "s UNKNOWN\n";
   ssize_t written = ::write(1, line, sizeof line - 1);
   (void)written;
-  ::_exit(1);
+  cdcl::endProcessImmediately(1);
 }
 
 bool AspSolver::eliminate(bool turnOff) {
@@ -50,8 +52,7 @@ TruthValue AspSolver::solve(int wanted) {
     blockCurrentModel();
   }
   if (answerCount == 0) {
-    std::fputs("UNSATISFIABLE\n", stdout);
-    std::fflush(stdout);
+    writeStatusLine("UNSATISFIABLE\n");
     return cdcl::valueFalse;
   }
   return cdcl::valueTrue;

@@ -179,6 +179,9 @@ void Solver::minimizeLocally(Vector<Literal>& learnt) {
   learnt.truncate(kept);
 }
 
+// The backjump level is the highest level among the literals after the
+// first; that literal moves to position 1, so that the clause is watched
+// correctly after the jump.
 int Solver::placeBackjumpLiteral(Vector<Literal>& learnt) {
   if (learnt.size() == 1) return 0;
   int highest = 1;

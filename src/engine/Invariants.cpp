@@ -48,7 +48,8 @@ bool Solver::trailIsConsistent() const {
 // the clause's first two literals, in the family of its size, guarded by a
 // literal of the clause (the other literal for two-literal clauses); every
 // live clause of the input and learnt lists has exactly its two watchers.
-// Watchers of deleted clauses may wait in dirty lists for the next purge.
+// Watchers of deleted clauses may wait in dirty lists for the next purge,
+// and input clauses stored since the last bulk attachment have none yet.
 bool Solver::watchesAreConsistent() const {
   std::vector<ClauseRef> watched;
   const WatchFamily* families[2] = {&longWatches, &binaryWatches};
@@ -76,9 +77,10 @@ bool Solver::watchesAreConsistent() const {
   size_t live = 0;
   const Vector<ClauseRef>* lists[2] = {&clauses, &learntClauses};
   for (const Vector<ClauseRef>* list : lists)
-    for (ClauseRef ref : *list) {
+    for (int i = 0; i < list->size(); i++) {
+      const ClauseRef ref = (*list)[i];
       const Clause& c = arena[ref];
-      if (c.state == 1 || c.singleWatched) continue;
+      if (c.state == 1 || c.singleWatched || (list == &clauses && i >= attachedInputCount)) continue;
       const auto range = std::equal_range(watched.begin(), watched.end(), ref);
       if (range.second - range.first != 2) return false;
       live++;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
 #include <fpu_control.h>
@@ -15,9 +16,11 @@
 #include "asp/AspSolver.h"
 #include "frontend/AbstractSolver.h"
 #include "frontend/SatSolver.h"
+#include "frontend/StatusLine.h"
 #include "maxsat/MaxSatSolver.h"
 #include "options/OptionTable.h"
 #include "pb/PseudoBooleanSolver.h"
+#include "options/ProcessEnd.h"
 #include "stats/Statistics.h"
 
 namespace tessar {
@@ -51,31 +54,25 @@ AbstractSolver* createFrontEnd(const char* mode) {
   if (std::strcmp(mode, "pbs") == 0) return new PseudoBooleanSolver();
   // The mode option admits only the four names above.
   std::fprintf(stderr, "ERROR! Unknown mode \"%s\".\n", mode);
-  std::fflush(stderr);
-  std::_Exit(1);
+  cdcl::endProcess(1);
 }
 
-}  // namespace
+// Out of memory anywhere in the run: nothing of the solver's state is read
+// any more. Lines already written stand; the mode's undecided line follows
+// unless a status line was written.
+[[noreturn]] void endOutOfMemory(const char* mode) {
+  if (!statusLineWritten()) {
+    bool unknownLine = std::strcmp(mode, "maxsat") == 0 || std::strcmp(mode, "asp") == 0;
+    std::fputs(unknownLine ? "s UNKNOWN\n" : "s INDETERMINATE\n", stdout);
+    std::fflush(stdout);
+  }
+  std::fputs("ERROR! Out of memory\n", stderr);
+  std::fflush(stderr);
+  cdcl::endProcessImmediately(1);
+}
 
-void runSolver(int argc, char** argv, bool interpretFlags) {
-  std::signal(SIGINT, onTerminationSignal);
-  std::signal(SIGTERM, onTerminationSignal);
-  cdcl::setUsageText(
-      "Solve ASP or SAT problems read from STDIN or provided as command-line argument.\n\n"
-      "usage: %s [flags] [input-file]\n");
-  setDoublePrecision();
-
-  static cdcl::IntOption cpuLimit("MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX,
-                                  {0, INT32_MAX});
-  static cdcl::IntOption memoryLimit("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX,
-                                     {0, INT32_MAX});
-
-  // The configured job: weighted partial MaxSAT with one-pmres.
-  cdcl::options::mode.selectByName("maxsat");
-  cdcl::options::maxsatStrategy.selectByName("one-pmres");
-  cdcl::options::maxsatTag.current = 8;
-  if (interpretFlags) cdcl::parseCommandLine(argc, argv, true);
-
+// Steps after the configuration: dispatch, input, and the front-end calls.
+[[noreturn]] void runFrontEnd(int argc, char** argv) {
   AbstractSolver* solver = createFrontEnd(cdcl::options::mode.selectedName());
   currentSolver.store(solver);
   statistics.start(*solver);
@@ -104,8 +101,7 @@ void runSolver(int argc, char** argv, bool interpretFlags) {
   solver->eliminate(true);
   if (statisticsOn()) statistics.preprocessed();
   if (!solver->isConsistent()) {
-    std::fputs("UNSATISFIABLE\n", stdout);
-    std::fflush(stdout);
+    writeStatusLine("UNSATISFIABLE\n");
     if (statisticsOn()) statistics.finished();
     solver->exit(20);
   }
@@ -113,6 +109,37 @@ void runSolver(int argc, char** argv, bool interpretFlags) {
   if (statisticsOn()) statistics.finished();
   solver->exit(result == cdcl::valueTrue ? 10 : result == cdcl::valueFalse ? 20 : 0);
   __builtin_unreachable();  // exit() ends the process
+}
+
+}  // namespace
+
+void runSolver(int argc, char** argv, bool interpretFlags) {
+  std::signal(SIGINT, onTerminationSignal);
+  std::signal(SIGTERM, onTerminationSignal);
+  cdcl::setUsageText(
+      "Solve ASP or SAT problems read from STDIN or provided as command-line argument.\n\n"
+      "usage: %s [flags] [input-file]\n");
+  setDoublePrecision();
+
+  static cdcl::IntOption cpuLimit("MAIN", "cpu-lim", "Limit on CPU time allowed in seconds.\n", INT32_MAX,
+                                  {0, INT32_MAX});
+  static cdcl::IntOption memoryLimit("MAIN", "mem-lim", "Limit on memory usage in megabytes.\n", INT32_MAX,
+                                     {0, INT32_MAX});
+
+  // The configured job: weighted partial MaxSAT with one-pmres.
+  cdcl::options::mode.selectByName("maxsat");
+  cdcl::options::maxsatStrategy.selectByName("one-pmres");
+  cdcl::options::maxsatTag.current = 8;
+  if (interpretFlags) cdcl::parseCommandLine(argc, argv, true);
+
+  try {
+    runFrontEnd(argc, argv);
+  } catch (const cdcl::OutOfMemoryException&) {
+    endOutOfMemory(cdcl::options::mode.selectedName());
+  } catch (const std::bad_alloc&) {
+    endOutOfMemory(cdcl::options::mode.selectedName());
+  }
+  __builtin_unreachable();  // runFrontEnd ends the process
 }
 
 }  // namespace tessar

@@ -12,18 +12,67 @@ namespace tessar {
 
 namespace {
 
-// The largest variable number whose literal code 2 * (number - 1) + 1 still
-// fits in 32 bits.
-constexpr int64_t maxVariableNumber = (int64_t(INT32_MAX) - 1) / 2 + 1;
-
 void matchHeader(InputBuffer& in) {
   for (const char* expected = "p cnf"; *expected != '\0'; expected++) {
-    int c = in.current();
-    // The end of the input shows as the byte 255.
-    if (c != static_cast<unsigned char>(*expected)) parseError("Unexpected char: %c", c < 0 ? 255 : c);
+    if (in.current() != static_cast<unsigned char>(*expected)) unexpectedChar(in.current());
     in.advance();
   }
 }
+
+// The literals of one clause in input order. Repeated literals do not count
+// towards the clause size limit (the engine drops them anyway): once the
+// limit is reached, the literals are marked and repeats are left out from
+// then on; a literal whose complement is present makes the clause a
+// tautology, which is dropped as the engine would drop it.
+class ClauseLiterals {
+ public:
+  void clear() {
+    if (marking)
+      for (Literal l : literals) seen[l] = 0;
+    marking = false;
+    tautology = false;
+    literals.clear();
+  }
+
+  void add(Literal l, int variableCount) {
+    if (tautology) return;
+    if (!marking && literals.size() == cdcl::Clause::maxSize) startMarking(variableCount);
+    if (marking) {
+      seen.growTo(2 * variableCount, 0);
+      if (seen[l]) return;
+      if (seen[cdcl::negate(l)]) {
+        tautology = true;
+        return;
+      }
+      checkClauseRoom(literals.size(), cdcl::Clause::maxSize);
+      seen[l] = 1;
+    }
+    literals.push(l);
+  }
+
+  bool isTautology() const { return tautology; }
+  cdcl::Vector<Literal>& list() { return literals; }
+
+ private:
+  void startMarking(int variableCount) {
+    marking = true;
+    seen.growTo(2 * variableCount, 0);
+    int kept = 0;
+    for (int i = 0; i < literals.size(); i++) {
+      Literal l = literals[i];
+      if (seen[l]) continue;
+      if (seen[cdcl::negate(l)]) tautology = true;
+      seen[l] = 1;
+      literals[kept++] = l;
+    }
+    literals.truncate(kept);
+  }
+
+  cdcl::Vector<Literal> literals;
+  cdcl::Vector<uint8_t> seen;  // by literal, while marking
+  bool marking = false;
+  bool tautology = false;
+};
 
 }  // namespace
 
@@ -32,7 +81,7 @@ void SatSolver::parse(gzFile input) {
   int64_t declaredVariables = 0;
   int64_t declaredClauses = 0;
   int64_t clauseCount = 0;
-  cdcl::Vector<Literal> literals;
+  ClauseLiterals clause;
 
   for (;;) {
     in.skipWhitespace();
@@ -46,21 +95,16 @@ void SatSolver::parse(gzFile input) {
       in.skipLine();
     } else {
       clauseCount++;
-      literals.clear();
+      clause.clear();
       for (;;) {
         int64_t number = in.readInteger();
         if (number == 0) break;
-        int64_t magnitude = number < 0 ? -number : number;
-        if (magnitude > maxVariableNumber)
-          parseError("Variable number too large: %lld (at most %lld)", static_cast<long long>(number),
-                     static_cast<long long>(maxVariableNumber));
-        Variable v = Variable(magnitude - 1);
+        Variable v = Variable(checkedVariableNumber(number) - 1);
         while (variableCount() <= v) addVariable();
-        if (literals.size() == cdcl::Clause::maxSize)
-          parseError("Clause too long: more than %d literals", cdcl::Clause::maxSize);
-        literals.push(cdcl::makeLiteral(v, number < 0));
+        clause.add(cdcl::makeLiteral(v, number < 0), variableCount());
       }
-      literals.copyTo(scratchClause);
+      if (clause.isTautology()) continue;
+      clause.list().copyTo(scratchClause);
       addClauseVector(scratchClause);
     }
   }

@@ -1,10 +1,10 @@
 #include "frontend/InputBuffer.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/Types.h"
+#include "options/ProcessEnd.h"
 
 namespace tessar {
 
@@ -14,26 +14,18 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void parseError(const char* format, ...) {
-  std::fputs("PARSE ERROR! ", stderr);
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stderr);
-  // Flush everything, then leave without exit handlers: the one solver
-  // object is never destroyed and must not be reported as a leak.
-  std::fflush(nullptr);
-  std::_Exit(3);
-}
-
 InputBuffer::InputBuffer(gzFile input) : stream(input) {
   buffer = static_cast<unsigned char*>(std::malloc(blockSize));
   if (buffer == nullptr) throw cdcl::OutOfMemoryException();
   // A larger stream buffer speeds up decompression; it must be set before
   // the first read.
   if (stream != nullptr) gzbuffer(stream, 1 << 17);
-  refill();
+  try {
+    refill();
+  } catch (...) {  // a read error when ending is switched to returning
+    std::free(buffer);
+    throw;
+  }
 }
 
 InputBuffer::~InputBuffer() { std::free(buffer); }
@@ -49,8 +41,7 @@ void InputBuffer::refill() {
   const char* message = gzerror(stream, &error);
   if (count < 0 || error != Z_OK) {
     std::fprintf(stderr, "ERROR! Could not read the input: %s\n", message);
-    std::fflush(nullptr);
-    std::_Exit(3);
+    cdcl::endProcess(3);
   }
   filled = count;
 }
@@ -75,7 +66,7 @@ int64_t InputBuffer::readSigned(uint64_t maxPositive, int bits) {
     advance();
   }
   c = current();
-  if (!isDigit(c)) parseError("Unexpected char: %c", c);
+  if (!isDigit(c)) unexpectedChar(c);
 
   // Overflow test without division: value * 10 + digit <= limit.
   uint64_t limit = negative ? maxPositive + 1 : maxPositive;

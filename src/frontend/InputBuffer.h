@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "frontend/InputErrors.h"
+
 namespace tessar {
 
 class InputBuffer {
@@ -78,9 +80,5 @@ class InputBuffer {
   int32_t position = 0;
   int32_t filled = 0;
 };
-
-// Writes "PARSE ERROR! " + message + line end to standard error and ends the
-// process with status 3 (buffers flushed).
-[[noreturn]] void parseError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace tessar

@@ -4,15 +4,28 @@
 #include <cstdio>
 
 #include "frontend/SatSolver.h"
+#include "frontend/StatusLine.h"
 
 namespace tessar {
 
-void SatSolver::printStatusLine() {
-  const char* text = solveStatus == cdcl::valueTrue    ? "SATISFIABLE"
-                     : solveStatus == cdcl::valueFalse ? "UNSATISFIABLE"
-                                                       : "INDETERMINATE";
-  std::fprintf(stdout, "s %s\n", text);
+namespace {
+
+bool statusWritten = false;
+
+}  // namespace
+
+void writeStatusLine(const char* line) {
+  statusWritten = true;
+  std::fputs(line, stdout);
   std::fflush(stdout);
+}
+
+bool statusLineWritten() { return statusWritten; }
+
+void SatSolver::printStatusLine() {
+  writeStatusLine(solveStatus == cdcl::valueTrue    ? "s SATISFIABLE\n"
+                  : solveStatus == cdcl::valueFalse ? "s UNSATISFIABLE\n"
+                                                    : "s INDETERMINATE\n");
 }
 
 void SatSolver::printModelNumber(int64_t number) {

@@ -1,10 +1,10 @@
 #include "frontend/SatSolver.h"
-
-#include <unistd.h>
+#include "options/OptionTable.h"
+#include "options/ProcessEnd.h"
 
 namespace tessar {
 
-SatSolver::SatSolver() {}
+SatSolver::SatSolver() : freezeInputsForEnumeration(cdcl::options::n() != 1) {}
 
 SatSolver::~SatSolver() {}
 
@@ -13,11 +13,17 @@ void SatSolver::interrupt() { requestInterrupt(); }
 
 // Every line that must be seen was flushed when it was written; no exit
 // handler, destructor or buffer flush runs here.
-void SatSolver::exit(int status) { _exit(status); }
+void SatSolver::exit(int status) { cdcl::endProcessImmediately(status); }
 
 bool SatSolver::simplifyAtRoot() { return simplifyRoot(); }
 
-bool SatSolver::eliminate(bool turnOff) { return runPreprocessing(turnOff); }
+bool SatSolver::eliminate(bool turnOff) {
+  // Enumeration blocks the decisions of each model: an eliminated input
+  // variable would let models that differ only in it print as one.
+  if (freezeInputsForEnumeration)
+    for (Variable v = 0; v < inputVariableCount; v++) freezeVariable(v, true);
+  return runPreprocessing(turnOff);
+}
 
 bool SatSolver::isConsistent() { return consistent; }
 

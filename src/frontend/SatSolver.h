@@ -47,6 +47,10 @@ class SatSolver : public AbstractSolver, public cdcl::SimpSolver {
 
  protected:
   void runLoop();
+
+  // Set for several models (option n other than 1); modes that enumerate
+  // otherwise, or not at all, clear it.
+  bool freezeInputsForEnumeration;
 };
 
 }  // namespace tessar

@@ -59,13 +59,22 @@ void MaxSatSolver::trimCore(Vector<Literal>& core) {
 void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
   if (core.size() <= 1) return;
   uint64_t spent = conflicts - iterationStartConflicts;
-  double elapsed = cdcl::processCpuSeconds() - iterationStartTime;
-  // At most what the core's own solve spent, and at most 30 seconds' worth
-  // at its rate.
+  // At most what the core's own solve spent; halving stops at `rate`.
   uint64_t budget = spent;
-  if (elapsed > 0) {
-    double capped = 30.0 * double(spent) / elapsed;
-    if (capped < double(budget)) budget = uint64_t(capped);
+  uint64_t rate = 0;
+  if (minimizeBudgetCap >= 0) {
+    // A fixed cap in conflicts, halved down to a sixteenth of it.
+    if (budget > uint64_t(minimizeBudgetCap)) budget = uint64_t(minimizeBudgetCap);
+    rate = uint64_t(minimizeBudgetCap) / 16;
+  } else {
+    // At most 30 seconds' worth at the core's rate, halved down to one
+    // second's worth.
+    double elapsed = cdcl::processCpuSeconds() - iterationStartTime;
+    if (elapsed > 0) {
+      double capped = 30.0 * double(spent) / elapsed;
+      if (capped < double(budget)) budget = uint64_t(capped);
+    }
+    rate = elapsed > 0 ? uint64_t(double(spent) / elapsed) : 0;
   }
 
   trimCore(core);
@@ -74,12 +83,13 @@ void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
   Vector<Literal> candidates;
   for (Literal l : core) candidates.push(cdcl::negate(l));
   assumptions.clear();
-  uint64_t rate = elapsed > 0 ? uint64_t(double(spent) / elapsed) : 0;
   int fixed = 0;
   int step = 1;
 
+  const uint64_t start = conflicts;
   // A smaller core cannot help once the bounds meet.
   while (lowerBound + w < upperBound) {
+    if (minimizeBudgetCap >= 0 && conflicts - start > spent) break;
     if (fixed + step < candidates.size()) {
       int before = assumptions.size();
       while (assumptions.size() < fixed + step) assumptions.push(candidates[assumptions.size()]);

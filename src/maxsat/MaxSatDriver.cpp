@@ -21,6 +21,8 @@
 
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
+#include "frontend/StatusLine.h"
 #include "stats/Statistics.h"
 
 namespace tessar {
@@ -38,7 +40,7 @@ void MaxSatSolver::interrupt() {
     rest += written;
     left -= size_t(written);
   }
-  _exit(1);
+  cdcl::endProcessImmediately(1);
 }
 
 void MaxSatSolver::addToLowerBound(int64_t amount) {
@@ -56,10 +58,7 @@ void MaxSatSolver::reportBetterModel(int64_t cost) {
   std::fflush(stdout);
 }
 
-void MaxSatSolver::reportUnsatisfiable() {
-  std::fputs("s UNSATISFIABLE\n", stdout);
-  std::fflush(stdout);
-}
+void MaxSatSolver::reportUnsatisfiable() { writeStatusLine("s UNSATISFIABLE\n"); }
 
 void MaxSatSolver::reportOptimum(int64_t optimum) {
   // The result is decided: a termination signal must not cut it short.
@@ -71,8 +70,7 @@ void MaxSatSolver::reportOptimum(int64_t optimum) {
 
   std::printf("o %lld\n", static_cast<long long>(optimum));
   std::fflush(stdout);
-  std::fputs("s OPTIMUM FOUND\n", stdout);
-  std::fflush(stdout);
+  writeStatusLine("s OPTIMUM FOUND\n");
   if (printOptimalModel) printBestModel();
 }
 
@@ -83,11 +81,19 @@ void MaxSatSolver::backtrackToRoot() {
 
 void MaxSatSolver::updateUpperBound() {
   int64_t cost = lowerBound;
-  for (Literal l : softLiterals)
-    if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  if (inputCostBound) {
+    cost = inputCostBase;
+    for (int i = 0; i < inputSoftLiterals.size(); i++)
+      if (isFalse(inputSoftLiterals[i])) cost += inputSoftWeights[i];
+  } else {
+    for (Literal l : softLiterals)
+      if (isFalse(l)) cost += weights[cdcl::variableOf(l)];
+  }
   if (cost >= upperBound) return;
   upperBound = cost;
   storeModel();
+  if (bestModelPhases)
+    for (Variable v = 0; v < variableCount(); v++) savedPhase[v] = values[v] == cdcl::valueFalse ? 1 : 0;
   reportBetterModel(cost);
 }
 
@@ -102,6 +108,24 @@ int64_t MaxSatSolver::nextWeightBelow(int64_t limit) {
     }
   }
   return next;
+}
+
+int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
+  int64_t assumed = 0;
+  for (Literal l : softLiterals)
+    if (weights[cdcl::variableOf(l)] >= limit) assumed++;
+  int64_t next = nextWeightBelow(limit);
+  for (;;) {
+    int64_t added = 0;
+    for (Literal l : softLiterals) {
+      int64_t w = weights[cdcl::variableOf(l)];
+      if (w != 0 && w >= next && w < limit) added++;
+    }
+    if (added * 100 >= assumed * levelGainPercent) return next;
+    int64_t lower = nextWeightBelow(next);
+    if (lower == next) return next;
+    next = lower;
+  }
 }
 
 void MaxSatSolver::hardenSoftLiterals() {
@@ -207,14 +231,18 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         addToLowerBound(level);
         finalConflict.copyTo(coreAtHand);
+        coreCounts.cores++;
         if (statisticsOn()) statistics.coreFound(coreAtHand.size());
+        coreCounts.literalsFound += uint64_t(coreAtHand.size());
         minimizeCore(coreAtHand, level);
         trimCore(coreAtHand);
+        coreCounts.literalsKept += uint64_t(coreAtHand.size());
         if (statisticsOn()) statistics.coreShrunk(coreAtHand.size());
         if (coreAtHand.size() == 1) {
           // The soft literal is false in every model: it pays the level
           // weight, and any weight above it stays for the next core.
           lowerCoreWeight(coreAtHand[0], level);
+          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(coreAtHand[0], level);
         } else if (coreAtHand.size() >= 2) {
           (this->*coreStrategy)(coreAtHand, level);
         }
@@ -233,7 +261,7 @@ void MaxSatSolver::optimize() {
       continue;
     }
     if (softLiterals.empty()) return;
-    int64_t next = nextWeightBelow(level);
+    int64_t next = levelGainPercent > 0 ? coarseLevelBelow(level) : nextWeightBelow(level);
     if (next == level) return;
     variableLimit = phaseLimit;
     level = next;
@@ -259,6 +287,14 @@ void MaxSatSolver::printBestModel() {
 TruthValue MaxSatSolver::solveOnce() {
   upperBound = INT64_MAX;
   assumptions.clear();
+  // Relaxation and totalizer variables come after the input's: as
+  // selectors they stay out of learnt clauses' LBD and watches.
+  if (relaxationSelectors) selectorThreshold = inputVariableCount - 1;
+  if (inputCostBound) {
+    inputCostBase = lowerBound;
+    softLiterals.copyTo(inputSoftLiterals);
+    for (Literal l : softLiterals) inputSoftWeights.push(weights[cdcl::variableOf(l)]);
+  }
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
     reportUnsatisfiable();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "options/OptionTable.h"
+#include "options/ProcessEnd.h"
 
 namespace tessar {
 
@@ -32,6 +33,7 @@ const StrategyEntry strategies[] = {
     {"pmres-log", &MaxSatSolver::corePmresLog},
     {"pmres-split-conj", &MaxSatSolver::corePmresSplitConj},
     {"kdyn", &MaxSatSolver::coreKdyn},
+    {"oll", &MaxSatSolver::coreOll},
 };
 
 constexpr int strategyCount = int(sizeof strategies / sizeof strategies[0]);
@@ -50,17 +52,29 @@ int MaxSatSolver::strategyChoiceCount() { return strategyCount; }
 
 MaxSatSolver::MaxSatSolver()
     : chunkParameter(cdcl::options::maxsatTag()), printOptimalModel(cdcl::options::maxsatPrintModel()) {
-  coreStrategy = strategyOfChoice(cdcl::options::maxsatStrategy());
+  coreStrategy = cdcl::options::maxsatFast() ? &MaxSatSolver::coreOll
+                                             : strategyOfChoice(cdcl::options::maxsatStrategy());
   if (coreStrategy == nullptr) {
-    // A choice without a routine in this build: refuse before reading input.
+    // A routine that is not part of this build: refuse before reading input.
     std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n",
                  cdcl::options::maxsatStrategy.selectedName());
-    std::fflush(nullptr);
-    std::_Exit(1);
+    cdcl::endProcess(1);
   }
+  const bool fast = cdcl::options::maxsatFast();
+  // oll charges false soft literals of a core only up to the outputs that
+  // cores have reached, so a model's relaxed cost may fall short of its
+  // real cost: its bounds must come from the input's soft literals.
+  inputCostBound = fast || cdcl::options::maxsatInputCost() || coreStrategy == &MaxSatSolver::coreOll;
+  bestModelPhases = fast || cdcl::options::maxsatBestPhase();
+  minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
+  relaxationSelectors = fast || cdcl::options::maxsatSelectors();
+  levelGainPercent = cdcl::options::maxsatLevelGain();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();
+  // One optimum is reported whatever the option n says; mode asp freezes
+  // its named atoms itself.
+  freezeInputsForEnumeration = false;
 }
 
 MaxSatSolver::~MaxSatSolver() {}

@@ -43,6 +43,9 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void updateUpperBound();
   void hardenSoftLiterals();
   int64_t nextWeightBelow(int64_t limit);
+  // The highest weight below `limit` whose level adds at least
+  // levelGainPercent percent to the soft literals assumed at `limit`.
+  int64_t coarseLevelBelow(int64_t limit);
   void optimize();
   // Both shrink `core` (negations of soft literals, in final-conflict
   // order) in place.
@@ -104,6 +107,27 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void corePmresReverse(Vector<Literal>& core, int64_t w);
   void corePmresLog(Vector<Literal>& core, int64_t w);
   void corePmresSplitConj(Vector<Literal>& core, int64_t w);
+  void coreOll(Vector<Literal>& core, int64_t w);  // Totalizers.cpp
+
+  // ---- Totalizers of the oll strategy (Totalizers.cpp) --------------------
+  // A node counts the true literals among its inputs: outputs[i] is implied
+  // true when at least i + 1 of them are. Outputs are created on demand.
+  struct TotalizerNode {
+    int32_t left = -1;
+    int32_t right = -1;
+    int32_t size = 1;
+    Vector<Literal> outputs;
+  };
+  // A tree over the literals (a leaf is the literal itself); returns the root.
+  int32_t buildTotalizer(const Vector<Literal>& inputs, int from, int to);
+  // Gives the node its outputs up to `count` (at most its size).
+  void extendTotalizer(int32_t node, int count);
+  // Adds w to the soft literal "fewer than `count` inputs true" of the tree
+  // rooted at `root`, creating the output when it is first reached.
+  void addTotalizerWeight(int32_t root, int count, int64_t w);
+  // A core reached the soft literal of coreLiteral: when that is a root
+  // output, the next output takes on w (a unit core included).
+  void reachTotalizerOutput(Literal coreLiteral, int64_t w);
 
   using CoreStrategy = void (MaxSatSolver::*)(Vector<Literal>&, int64_t);
   // The routine of each maxsat-strat choice, by its index in the option's
@@ -134,6 +158,36 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t softWeightTotal = 0;
   Vector<Literal> relaxationClause;  // scratch of the addClause helpers
   Vector<Literal> coreAtHand;  // between the solve and the strategy
+  // Figures of the run for reports: cores from solves (unit ones
+  // included), and their literals as found and after shrinking.
+  struct CoreCounts {
+    uint64_t cores = 0;
+    uint64_t literalsFound = 0;
+    uint64_t literalsKept = 0;
+  } coreCounts;
+  Vector<TotalizerNode> totalizerNodes;
+  // By variable, for the root outputs of the totalizers: the root and the
+  // output's count (-1 for other variables).
+  Vector<int32_t> totalizerRootOf;
+  Vector<int32_t> totalizerCountOf;
+  // With oll or maxsat-input-cost "c ub" reports the cost of the model on
+  // the input's soft literals rather than on the relaxed ones, which may
+  // count outputs that the model sets true without need (and under oll
+  // miss outputs not yet reached).
+  bool inputCostBound = false;
+  int64_t inputCostBase = 0;  // the lower bound that reading established
+  Vector<Literal> inputSoftLiterals;
+  Vector<int64_t> inputSoftWeights;
+  // Each better model becomes the saved phases.
+  bool bestModelPhases = false;
+  // Conflicts per minimisation probe; -1 sizes the budget by CPU time.
+  // With a cap, minimisation as a whole spends at most the conflicts of
+  // the solve that found the core.
+  int64_t minimizeBudgetCap = -1;
+  // Weight levels coarser than one per distinct weight (0: one per weight).
+  int64_t levelGainPercent = 0;
+  // Variables beyond the input's count as selectors for the engine.
+  bool relaxationSelectors = false;
 };
 
 template <class Settled>

@@ -18,6 +18,7 @@
 
 #include "frontend/InputBuffer.h"
 #include "maxsat/MaxSatSolver.h"
+#include "options/ProcessEnd.h"
 
 namespace tessar {
 
@@ -25,21 +26,7 @@ namespace {
 
 // A clause must fit the clause size field, with room for the relaxation
 // literal a soft clause receives.
-void checkClauseLength(int literalsSoFar) {
-  if (literalsSoFar == cdcl::Clause::maxSize - 1)
-    parseError("Clause too long: more than %d literals", cdcl::Clause::maxSize - 1);
-}
-
-// The largest variable number whose literal codes still fit in 32 bits.
-constexpr int64_t maxVariableNumber = (int64_t(INT32_MAX) - 1) / 2 + 1;
-
-int64_t checkedVariableNumber(int32_t number) {
-  int64_t magnitude = number < 0 ? -int64_t(number) : int64_t(number);
-  if (magnitude > maxVariableNumber)
-    parseError("Variable number too large: %lld (at most %lld)", static_cast<long long>(number),
-               static_cast<long long>(maxVariableNumber));
-  return magnitude;
-}
+void checkClauseLength(int literalsSoFar) { checkClauseRoom(literalsSoFar, cdcl::Clause::maxSize - 1); }
 
 bool isBlankOnLine(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -96,6 +83,10 @@ void MaxSatSolver::parse(gzFile input) {
     readClassicFormat(in);
   else
     readEvaluationFormat(in);
+  // The largest cost stands for "no model yet": a total must stay below it
+  // (larger totals were refused while reading).
+  if (softWeightTotal == INT64_MAX)
+    parseError("The weights of the soft clauses sum to more than %lld", static_cast<long long>(INT64_MAX - 1));
   softLiteralPosition.clear(true);
 }
 
@@ -118,17 +109,17 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
     }
     if (c == 'p') {
       // A second header would renumber variables already in use.
-      if (headerSeen) parseError("Unexpected char: %c", c);
+      if (headerSeen) unexpectedChar(c);
       headerSeen = true;
       in.advance();
-      if (in.current() != ' ') parseError("Unexpected char: %c", in.current());
+      if (in.current() != ' ') unexpectedChar(in.current());
       in.advance();
       if (in.current() == 'w') {
         weighted = true;
         in.advance();
       }
       for (const char* expected = "cnf"; *expected != '\0'; expected++) {
-        if (in.current() != static_cast<unsigned char>(*expected)) parseError("Unexpected char: %c", in.current());
+        if (in.current() != static_cast<unsigned char>(*expected)) unexpectedChar(in.current());
         in.advance();
       }
       int32_t declaredVariables = in.readInteger();
@@ -167,8 +158,7 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
 
   if (clauseCount != declaredClauseCount) {
     std::fputs("WARNING! DIMACS header mismatch: wrong number of clauses.\n", stderr);
-    std::fflush(nullptr);
-    exit(3);
+    cdcl::endProcess(3);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Sort.h"
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
 
 namespace cdcl {
 
@@ -38,20 +39,23 @@ void parseCommandLine(int& argc, char** argv, bool strict) {
     }
     bool consumed = false;
     for (int k = 0; k < registry.size() && !consumed; k++) consumed = registry[k]->tryParse(argument);
+    Vector<Option*>& later = laterOptionRegistry();
+    for (int k = 0; k < later.size() && !consumed; k++) consumed = later[k]->tryParse(argument);
     if (consumed) continue;
     if (strict && argument[0] == '-') {
       std::fprintf(stderr, "ERROR! Unknown flag \"%s\". Use '--%shelp' for help.\n", argument + 1, helpPrefix);
-      std::fflush(stderr);
-      std::exit(1);
+      endProcess(1);
     }
     argv[kept++] = argv[i];
   }
   argc = kept;
 }
 
-void printOptionHelp(char** argv, bool verbose) {
-  if (usageText != nullptr) std::fprintf(stderr, usageText, argv[0]);
-  Vector<Option*>& registry = optionRegistry();
+namespace {
+
+// Sorts the options by section and type, then lists them with a heading
+// per section and a blank line between types.
+void printListing(Vector<Option*>& registry, bool verbose) {
   sortWith(registry.begin(), registry.size(), optionPrecedes);
   const Option* previous = nullptr;
   for (int i = 0; i < registry.size(); i++) {
@@ -63,12 +67,19 @@ void printOptionHelp(char** argv, bool verbose) {
     option->printHelp(verbose);
     previous = option;
   }
+}
+
+}  // namespace
+
+void printOptionHelp(char** argv, bool verbose) {
+  if (usageText != nullptr) std::fprintf(stderr, usageText, argv[0]);
+  printListing(optionRegistry(), verbose);
+  printListing(laterOptionRegistry(), verbose);
   std::fprintf(stderr, "\nHELP OPTIONS:\n\n");
   std::fprintf(stderr, "  --%shelp        Print help message.\n", helpPrefix);
   std::fprintf(stderr, "  --%shelp-verb   Print verbose help message.\n", helpPrefix);
   std::fprintf(stderr, "\n");
-  std::fflush(stderr);
-  std::exit(0);
+  endProcess(0);
 }
 
 }  // namespace cdcl

@@ -1,4 +1,5 @@
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
 
 #include <cerrno>
 #include <cmath>
@@ -13,6 +14,22 @@ Vector<Option*>& optionRegistry() {
   // destroyed, so options may register from any static initialiser.
   static Vector<Option*>* registry = new Vector<Option*>();
   return *registry;
+}
+
+Vector<Option*>& laterOptionRegistry() {
+  static Vector<Option*>* registry = new Vector<Option*>();
+  return *registry;
+}
+
+void listLater(Option& option) {
+  Vector<Option*>& registry = optionRegistry();
+  for (int i = registry.size() - 1; i >= 0; i--) {
+    if (registry[i] != &option) continue;
+    for (int j = i + 1; j < registry.size(); j++) registry[j - 1] = registry[j];
+    registry.pop();
+    laterOptionRegistry().push(&option);
+    return;
+  }
 }
 
 Option::Option(const char* sectionName, const char* flag, const char* help, const char* type)
@@ -37,8 +54,7 @@ namespace {
 
 [[noreturn]] void valueError(const char* value, const char* problem, const char* flagName) {
   std::fprintf(stderr, "ERROR! value <%s> is %s for option \"%s\".\n", value, problem, flagName);
-  std::fflush(stderr);
-  std::exit(1);
+  endProcess(1);
 }
 
 }  // namespace
@@ -137,6 +153,15 @@ EnumOption::EnumOption(const char* sectionName, const char* flag, const char* he
     if (bar == nullptr) break;
     start = bar + 1;
   }
+  listedChoiceCount = choices.size();
+}
+
+void EnumOption::addUnlistedChoice(const char* text) {
+  size_t length = std::strlen(text);
+  char* choice = static_cast<char*>(std::malloc(length + 1));
+  if (choice == nullptr) throw OutOfMemoryException();
+  std::memcpy(choice, text, length + 1);
+  choices.push(choice);
 }
 
 EnumOption::~EnumOption() {
@@ -157,7 +182,7 @@ bool EnumOption::tryParse(const char* text) {
 
 void EnumOption::printHelp(bool verbose) {
   std::fprintf(stderr, "  -%-10s = %8s {", flagName, typeLabel);
-  for (int i = 0; i < choices.size(); i++) std::fprintf(stderr, "%s%s", i > 0 ? ", " : "", choices[i]);
+  for (int i = 0; i < listedChoiceCount; i++) std::fprintf(stderr, "%s%s", i > 0 ? ", " : "", choices[i]);
   std::fprintf(stderr, "} (default: %s)\n", choices[selectedIndex]);
   printVerboseHelp(verbose);
 }

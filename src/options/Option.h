@@ -32,6 +32,11 @@ class Option {
 };
 
 Vector<Option*>& optionRegistry();
+// Options added after the original listing: they are parsed like the others
+// but listed in sections of their own after it, sorted among themselves.
+Vector<Option*>& laterOptionRegistry();
+// Moves an option, registered last, into the later listing.
+void listLater(Option& option);
 
 struct IntBounds {
   int32_t low;
@@ -92,8 +97,13 @@ class EnumOption : public Option {
   const char* selectedName() const { return choices[selectedIndex]; }
   int32_t operator()() const { return selectedIndex; }
 
+  // A further choice accepted on the command line but left out of this
+  // option's own help line (its help belongs to the later listing).
+  void addUnlistedChoice(const char* text);
+
   int32_t selectedIndex;
   Vector<char*> choices;
+  int32_t listedChoiceCount = 0;
 };
 
 void setUsageText(const char* text);

@@ -4,6 +4,7 @@
 #include "options/OptionTable.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace cdcl::options {
@@ -79,8 +80,65 @@ DoubleOption garbageFraction("CORE", "gc-frac",
                              "The fraction of wasted memory allowed before a garbage collection is triggered", 0.2,
                              {0, infinity, false, false});
 
-// Reporting. Its section sorts after every section above, so the help
-// listing only gains lines.
+// ---- Listed after the original sections ----------------------------------
+
+namespace {
+
+// A help line for a choice that an option accepts beyond its own listing.
+class ChoiceNote : public Option {
+ public:
+  ChoiceNote(const char* sectionName, const char* flag, const char* choiceName, const char* help)
+      : Option(sectionName, flag, help, "<enum>"), choice(choiceName) {}
+  bool tryParse(const char*) override { return false; }
+  void printHelp(bool verbose) override {
+    std::fprintf(stderr, "  -%s = %s (also accepted)\n", flagName, choice);
+    printVerboseHelp(verbose);
+  }
+  const char* choice;
+};
+
+}  // namespace
+
+BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
+                      "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
+                      "maxsat-best-phase, maxsat-selectors and maxsat-min-budget=1000.",
+                      false);
+BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
+                           "Report and use as upper bound the cost of each model on the input's soft literals "
+                           "(always so with maxsat-strat=oll).",
+                           false);
+BoolOption maxsatBestPhase("FAST MAXSAT", "maxsat-best-phase",
+                           "Set the saved phases to each better model, so that search resumes near it.", false);
+BoolOption maxsatSelectors("FAST MAXSAT", "maxsat-selectors",
+                            "Treat relaxation variables as selectors in learning (not counted in LBD).", false);
+IntOption maxsatLevelGain("FAST MAXSAT", "maxsat-level-gain",
+                          "Take a lower weight level only when it adds this percentage of the soft literals "
+                          "assumed so far (0: every distinct weight is a level).",
+                          0, {0, INT32_MAX});
+IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
+                               "Conflicts per core minimisation probe, at most those of the core's solve "
+                               "(-1: sized by CPU time).",
+                               -1, {-1, INT32_MAX});
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
+
+ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
+                   "OLL: each core gets a totalizer whose outputs become soft literals one at a time, as cores "
+                   "reach them.");
+
+namespace {
+
+// Constructed after every option above (definition order within this
+// translation unit): moves the later options out of the original listing.
+struct LaterListing {
+  LaterListing() {
+    maxsatStrategy.addUnlistedChoice("oll");
+    Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
+                       &maxsatLevelGain, &maxsatMinimizeBudget, &ollNote,         &stats};
+    for (Option* option : later) listLater(*option);
+  }
+} laterListing;
+
+}  // namespace
 
 }  // namespace cdcl::options

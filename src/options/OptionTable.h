@@ -44,5 +44,12 @@ extern BoolOption randomInitialActivity;
 extern DoubleOption garbageFraction;
 // Reporting.
 extern BoolOption stats;
+// Fast MaxSAT configuration (listed after the original sections).
+extern BoolOption maxsatFast;
+extern BoolOption maxsatInputCost;
+extern BoolOption maxsatBestPhase;
+extern IntOption maxsatMinimizeBudget;
+extern BoolOption maxsatSelectors;
+extern IntOption maxsatLevelGain;
 
 }  // namespace cdcl::options

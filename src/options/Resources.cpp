@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "options/Option.h"
+#include "options/ProcessEnd.h"
 
 namespace cdcl {
 
@@ -24,8 +25,7 @@ double currentMemoryMegabytes() {
     if (std::fscanf(file, "%ld", &pages) != 1) {
       std::fclose(file);
       std::fputs("ERROR! Failed to parse memory statistics from \"/proc\".\n", stdout);
-      std::fflush(stdout);
-      std::exit(1);
+      endProcess(1);
     }
     std::fclose(file);
   }

@@ -3,7 +3,8 @@
 // nothing at all.
 //
 // Stored cardinality records hold distinct literals with 1 <= slack and
-// bound >= 2; stored weighted records hold distinct literals with positive
+// bound >= 2 (bound 1 only where a clause could not hold the literals);
+// stored weighted records hold distinct literals with positive
 // coefficients in ascending order, every coefficient at most the slack, and
 // a coefficient sum that fits in 32 bits. Propagation relies on all of it:
 // its per-variable counting would miss the second copy of a repeated
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <new>
 
-#include "frontend/InputBuffer.h"
+#include "frontend/InputErrors.h"
 #include "pb/PseudoBooleanSolver.h"
 
 namespace tessar {
@@ -76,7 +77,9 @@ bool PseudoBooleanSolver::addAtLeast(CardinalityConstraint& c) {
     return true;
   }
 
-  if (c.bound == 1) {
+  // At least one: a clause, unless the literals are more than a clause can
+  // hold (then it stays a record).
+  if (c.bound == 1 && kept <= cdcl::Clause::maxSize) {
     literals.copyTo(scratchClause);
     return addClauseVector(scratchClause);
   }
@@ -213,8 +216,9 @@ bool PseudoBooleanSolver::addWeightedTerms(Vector<WeightedTerm>& terms, int64_t 
   }
   if (bound <= 0) return true;
 
-  // Any one true literal is enough: a clause.
-  if (terms[0].coefficient >= bound) {
+  // Any one true literal is enough: a clause, unless the literals are more
+  // than a clause can hold (then it stays a record).
+  if (terms[0].coefficient >= bound && terms.size() <= cdcl::Clause::maxSize) {
     scratchClause.clear();
     for (const WeightedTerm& t : terms) scratchClause.push(t.literal);
     return addClauseVector(scratchClause);

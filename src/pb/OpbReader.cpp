@@ -11,14 +11,9 @@ namespace tessar {
 
 namespace {
 
-// The largest variable number whose literal codes still fit in 32 bits.
-constexpr int64_t maxVariableNumber = (int64_t(INT32_MAX) - 1) / 2 + 1;
-
 // The current byte must be `expected`; it is consumed.
 void expect(InputBuffer& in, int expected) {
-  int c = in.current();
-  // The end of the input shows as the byte 255.
-  if (c != expected) parseError("Unexpected char: %c", c < 0 ? 255 : c);
+  if (in.current() != expected) unexpectedChar(in.current());
   in.advance();
 }
 
@@ -59,9 +54,7 @@ void PseudoBooleanSolver::parse(gzFile input) {
       expect(in, 'x');
       const int32_t number = in.readInteger();
       if (number < 1) parseError("Variable with non-positive index: x%d", number);
-      if (number > maxVariableNumber)
-        parseError("Variable number too large: x%d (at most %lld)", number,
-                   static_cast<long long>(maxVariableNumber));
+      checkedVariableNumber(number, "x");
       while (variableCount() < number) addVariable();
       constraint.literals.push(cdcl::positiveLiteral(number - 1));
       in.skipWhitespace();

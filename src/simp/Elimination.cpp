@@ -124,6 +124,8 @@ bool SimpSolver::tryEliminate(Variable v) {
       if (!resolventLength(positiveOccurrences[i], negativeOccurrences[j], v, length)) continue;
       if (++resolvents > allowedResolvents) return true;
       if (resolventSizeLimit != -1 && length > resolventSizeLimit) return true;
+      // A resolvent longer than a clause can be is never built.
+      if (length > Clause::maxSize) return true;
     }
   }
 

@@ -139,6 +139,40 @@ def brute_force_models(num_vars, clauses):
     return models
 
 
+def wait_until_reading_stdin(testcase, proc):
+    """Returns once the process is blocked reading standard input, so that its
+    signal handler is installed and it is inside the parse. Skips the test
+    where /proc does not tell."""
+    if os.uname().machine != "x86_64":
+        testcase.skipTest("read(2) is system call 0 on x86_64 only")
+    path = "/proc/%d/syscall" % proc.pid
+    for _ in range(10 ** 7):
+        try:
+            with open(path) as f:
+                fields = f.read().split()
+        except OSError:
+            testcase.skipTest("no /proc/PID/syscall")
+        # read(0, ...) blocked: the handler and the solver are in place.
+        if len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0:
+            return
+        os.sched_yield()
+    testcase.fail("the solver never read its input")
+
+
+def is_sanitizer_build(name="tessar-flags"):
+    """True when the executable was built with AddressSanitizer, which
+    reserves more address space than any limit a test could set."""
+    with open(binary(name), "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def has_assertions(name="tessar-flags"):
+    """True for the Debug tier, whose invariant checks cost time linear in
+    the size of every record at each propagation fixpoint."""
+    with open(binary(name), "rb") as f:
+        return b"recordsAreConsistent()" in f.read()
+
+
 class TessarTestCase(unittest.TestCase):
     maxDiff = None
 

@@ -1,6 +1,6 @@
-"""The interrupt path of `tessar`: a termination signal during optimisation
-ends the run with "s UNKNOWN" and status 1, after the bound lines printed
-so far and nothing else."""
+"""The interrupt path of `tessar` and of the fast configuration: a
+termination signal during optimisation ends the run with "s UNKNOWN" and
+status 1, after the bound lines printed so far and nothing else."""
 
 import random
 import signal
@@ -20,9 +20,10 @@ def hard_instance():
 
 
 class Interrupt(tt.TessarTestCase):
-    def interrupt_after_first_upper_bound(self, signal_number):
+    def interrupt_after_first_upper_bound(self, signal_number, command=("tessar",)):
         path = tt.write_temp(self, "hard.wcnf", hard_instance().classic())
-        proc = subprocess.Popen([tt.binary("tessar"), path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        argv = [tt.binary(command[0])] + list(command[1:]) + [path]
+        proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         lines = []
         try:
             for raw in proc.stdout:
@@ -46,6 +47,9 @@ class Interrupt(tt.TessarTestCase):
 
     def test_sigint(self):
         self.interrupt_after_first_upper_bound(signal.SIGINT)
+
+    def test_fast_configuration(self):
+        self.interrupt_after_first_upper_bound(signal.SIGTERM, ("tessar-flags", "-maxsat-fast"))
 
 
 if __name__ == "__main__":

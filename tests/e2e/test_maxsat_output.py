@@ -156,6 +156,11 @@ class MendedFaults(tt.TessarTestCase):
             ("9223372036854775807 1 0\n1 2 0\n",
              "PARSE ERROR! The weights of the soft clauses sum to more than 9223372036854775807\n"),
             ("p wcnf 1 1 10\n-3 1 0\n", "PARSE ERROR! Negative weight of a soft clause: -3\n"),
+            # A total of exactly 2^63 - 1 is the cost that means "no model".
+            ("p wcnf 1 2 1\n1 1 0\n9223372036854775807 -1 0\n",
+             "PARSE ERROR! The weights of the soft clauses sum to more than 9223372036854775806\n"),
+            ("4611686018427387904 -1 0\n4611686018427387903 -2 0\nh 1 2 0\n",
+             "PARSE ERROR! The weights of the soft clauses sum to more than 9223372036854775806\n"),
         ]
         for text, message in cases:
             with self.subTest(text=text):
@@ -163,10 +168,10 @@ class MendedFaults(tt.TessarTestCase):
                 self.assertEqual((result.status, result.stdout, result.stderr), (3, "", message))
 
     def test_largest_total_is_accepted(self):
-        text = "p wcnf 2 3 1\n1 1 2 0\n4611686018427387904 -1 0\n4611686018427387903 -2 0\n"
+        text = "p wcnf 2 3 1\n1 1 2 0\n4611686018427387904 -1 0\n4611686018427387902 -2 0\n"
         result = run_tessar(self, text)
         outcome = ms.check_run(result.lines, result.status, ms.parse_wcnf(text))
-        self.assertEqual(outcome.value, 4611686018427387903)
+        self.assertEqual(outcome.value, 4611686018427387902)
 
     def test_late_header_in_evaluation_notation_is_an_error(self):
         result = run_tessar(self, "1 1 0\np wcnf 1 2 10\n10 -1 0\n")

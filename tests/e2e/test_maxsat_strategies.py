@@ -1,7 +1,9 @@
-"""Every core-processing strategy end to end: the same optimum as the
-brute force on random weighted partial instances, every run checked
-independently (hard clauses, cost of the printed model, bound lines)."""
+"""Every core-processing strategy and the fast configuration end to end:
+the same optimum as the brute force on random weighted partial instances,
+every run checked independently (hard clauses, cost of the printed model,
+bound lines)."""
 
+import random
 import unittest
 
 import maxsat_support as ms
@@ -10,7 +12,11 @@ import test_maxsat_output
 from test_maxsat_random import small_instances
 
 STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "one-pmres-2",
-              "pmres", "pmres-reverse", "pmres-log", "pmres-split-conj", "kdyn"]
+              "pmres", "pmres-reverse", "pmres-log", "pmres-split-conj", "kdyn", "oll"]
+# Each option of the fast configuration alone, then the configuration itself.
+FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
+                ["-maxsat-level-gain=100"], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
+CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS
 
 
 class EveryStrategy(tt.TessarTestCase):
@@ -24,18 +30,34 @@ class EveryStrategy(tt.TessarTestCase):
 
     def test_random_instances(self):
         instances = list(small_instances(4242, 36))
-        for strategy in STRATEGIES:
+        for configuration in CONFIGURATIONS:
             for i, instance in enumerate(instances):
                 text = instance.classic()
                 path = tt.write_temp(self, "instance.wcnf", text)
-                args = ["-mode=maxsat", "-maxsat-strat=" + strategy]
+                args = ["-mode=maxsat"] + configuration
                 # Small chunks make the chunked strategies chain several constraints.
                 if i % 2:
                     args.append("-maxsat-tag=3")
                 if i % 3 == 0:
                     args.append("-maxsat-disjcores=no")
-                with self.subTest(strategy=strategy, i=i, instance=text):
+                with self.subTest(configuration=configuration, i=i, instance=text):
                     self.check(instance, tt.run(args + [path]))
+
+    def test_many_soft_clauses_per_variable(self):
+        # Optima of several units: cores reach relaxation outputs again and
+        # again (deep totalizers, long chains).
+        rng = random.Random(5)
+        instances = []
+        for _ in range(60):
+            n = rng.randint(6, 14)
+            instances.append(ms.random_instance(rng, n, rng.randint(0, n), rng.randint(4 * n, 8 * n),
+                                                max_weight=rng.choice([1, 3, 10])))
+        for configuration in CONFIGURATIONS:
+            for i, instance in enumerate(instances):
+                text = instance.classic()
+                path = tt.write_temp(self, "instance.wcnf", text)
+                with self.subTest(configuration=configuration, i=i, instance=text):
+                    self.check(instance, tt.run(["-mode=maxsat"] + configuration + [path], timeout=60))
 
     def test_edge_case_instances(self):
         # The hand-written instances of the output tests, under every strategy.
@@ -43,9 +65,9 @@ class EveryStrategy(tt.TessarTestCase):
             path = tt.write_temp(self, "case.wcnf", text)
             instance = ms.parse_wcnf(text)
             evaluation = text.startswith(("h", "c comment", "5"))
-            for strategy in STRATEGIES:
-                with self.subTest(strategy=strategy, case=name):
-                    result = tt.run(["-mode=maxsat", "-maxsat-strat=" + strategy, path])
+            for configuration in CONFIGURATIONS:
+                with self.subTest(configuration=configuration, case=name):
+                    result = tt.run(["-mode=maxsat"] + configuration + [path])
                     self.assertEqual(result.status, status, msg=repr(result))
                     if status == 10:
                         outcome = ms.check_run(result.lines, result.status, instance, evaluation)

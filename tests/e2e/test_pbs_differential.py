@@ -80,11 +80,12 @@ class Differential(tt.TessarTestCase):
                                         context="seed %d" % seed)
                 if expected:
                     self.assertEqual(sorted(tt.model_key(m, num_vars) for m in models), expected)
-                # With elimination on, fewer models may be listed, each one new.
+                # With elimination on, enumeration keeps the input variables:
+                # the same models, each once.
                 models = self.check_run(num_vars, constraints, bool(expected), ["-n=0"], context="seed %d" % seed)
                 if expected:
                     keys = [tt.model_key(m, num_vars) for m in models]
-                    self.assertEqual(len(set(keys)), len(keys))
+                    self.assertEqual(sorted(keys), expected)
 
     @unittest.skipIf(CLASP is None, "clasp is not installed")
     def test_larger_problems_against_clasp(self):

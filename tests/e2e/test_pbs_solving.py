@@ -96,10 +96,10 @@ class Solving(tt.TessarTestCase):
                 result = self.solve(num_vars, constraints, "-n=0", "-no-elim")
                 self.assertStatus(result, 10)
                 self.assertEqual(sorted(self.models_of(result, num_vars, constraints)), expected)
-                # With elimination every model is still correct and new.
+                # With elimination on, enumeration keeps the input variables.
                 result = self.solve(num_vars, constraints, "-n=0")
                 self.assertStatus(result, 10)
-                self.assertLessEqual(len(self.models_of(result, num_vars, constraints)), len(expected))
+                self.assertEqual(sorted(self.models_of(result, num_vars, constraints)), expected)
 
     def test_model_count_limit(self):
         num_vars, constraints = 4, [exactly([1, 2, 3, 4], 2)]  # six models

@@ -98,22 +98,28 @@ class Enumeration(tt.TessarTestCase):
                 result, _, keys = self.enumerate(4, clauses, ["-n=%d" % wanted, "-no-elim"])
                 self.assertEqual((result.status, len(keys)), (10, min(wanted, 15)))
 
-    def test_with_elimination_models_are_correct_and_distinct(self):
-        # The single clause 1 2: both variables are eliminated and completed,
-        # so one model stands for all three.
+    def test_with_elimination_every_model_comes_out_once(self):
+        # The single clause 1 2 would lose both variables to elimination;
+        # enumeration keeps the input variables, so all three models print.
         result, status_line, keys = self.enumerate(2, [[1, 2]], ["-n=0"])
-        self.assertEqual((status_line, result.status, len(keys)), ("s SATISFIABLE", 10, 1))
+        self.assertEqual((status_line, result.status, sorted(keys)),
+                         ("s SATISFIABLE", 10, sorted(tt.brute_force_models(2, [[1, 2]]))))
         rng = random.Random(77)
         for trial in range(40):
             num_vars = rng.randint(2, 10)
             clauses = tt.random_cnf(rng, num_vars, rng.randint(1, 4 * num_vars), k=rng.choice([2, 3]))
             clauses.append(list(range(1, num_vars + 1)))
-            expected = set(tt.brute_force_models(num_vars, clauses))
-            with self.subTest(trial=trial, clauses=clauses):
-                result, _, keys = self.enumerate(num_vars, clauses, ["-n=0"])
-                self.assertLessEqual(set(keys), expected)
-                self.assertEqual(result.status, 10 if expected else 20)
-                self.assertEqual(bool(keys), bool(expected))
+            expected = sorted(tt.brute_force_models(num_vars, clauses))
+            for flags in (["-n=0"], ["-n=5"]):
+                with self.subTest(trial=trial, flags=flags, clauses=clauses):
+                    result, _, keys = self.enumerate(num_vars, clauses, flags)
+                    self.assertEqual(len(keys), len(set(keys)))
+                    if flags == ["-n=0"]:
+                        self.assertEqual(sorted(keys), expected)
+                    else:
+                        self.assertEqual(len(keys), min(5, len(expected)))
+                        self.assertLessEqual(set(keys), set(expected))
+                    self.assertEqual(result.status, 10 if expected else 20)
 
 
 class Interrupt(tt.TessarTestCase):
@@ -122,29 +128,13 @@ class Interrupt(tt.TessarTestCase):
     "INDETERMINATE", the values shown are those fixed at level 0 (others
     print positive), and the exit status is 0 (undecided)."""
 
-    def wait_until_reading_stdin(self, proc):
-        if os.uname().machine != "x86_64":
-            self.skipTest("read(2) is system call 0 on x86_64 only")
-        path = "/proc/%d/syscall" % proc.pid
-        for _ in range(10 ** 7):
-            try:
-                with open(path) as f:
-                    fields = f.read().split()
-            except OSError:
-                self.skipTest("no /proc/PID/syscall")
-            # read(0, ...) blocked: the handler and the solver are in place.
-            if len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0:
-                return
-            os.sched_yield()
-        self.fail("the solver never read its input")
-
     def test_signal_before_search(self):
         text = tt.cnf_text(4, [[-1], [2, 3], [3, 4, -2], [1, 2, 3, 4]])
         for sig in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal=sig):
                 proc = subprocess.Popen([tt.binary()] + SAT, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                self.wait_until_reading_stdin(proc)
+                tt.wait_until_reading_stdin(self, proc)
                 proc.send_signal(sig)
                 out, err = proc.communicate(text.encode(), timeout=120)
                 self.assertEqual(out.decode().splitlines(), ["s INDETERMINATE", "c Model 1", "v -1 2 3 4"])

@@ -78,6 +78,18 @@ TEST(EngineInvariants, EachCheckFindsItsFault) {
   }
 }
 
+TEST(EngineInvariants, InputClausesWaitingForTheirWatchesAreNotMissing) {
+  Solver s;
+  addVariables(s, 3);
+  Vector<Literal> clause;
+  for (int x : {1, -2, 3}) clause.push(lit(x));
+  ASSERT_TRUE(s.addClauseVector(clause));
+  ASSERT_LT(s.attachedInputCount, s.clauses.size()) << "stored, not yet watched";
+  EXPECT_TRUE(s.watchesAreConsistent());
+  s.attachPendingClauses();
+  EXPECT_TRUE(s.watchesAreConsistent());
+}
+
 TEST(EngineInvariants, FinalConflictOutsideTheAssumptionsIsFound) {
   Solver s;
   addVariables(s, 3);

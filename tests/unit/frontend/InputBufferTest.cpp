@@ -7,11 +7,14 @@
 #include <string>
 
 #include "frontend/InputBuffer.h"
+#include "frontend/SatSolver.h"
+#include "options/ProcessEnd.h"
 #include "support/TextStream.h"
 
 namespace {
 
 using tessar::InputBuffer;
+using tessar::SatSolver;
 
 using StreamFile = testsupport::TextStream;
 
@@ -84,6 +87,32 @@ TEST(FrontendInputBufferDeathTest, OutOfRangeAndMalformedNumbersEndWithStatus3) 
   EXPECT_EXIT(readAll32("- 5"), testing::ExitedWithCode(3), "PARSE ERROR! Unexpected char:  \n");
   EXPECT_EXIT(readAll32("12 x"), testing::ExitedWithCode(3), "PARSE ERROR! Unexpected char: x\n");
   EXPECT_EXIT(readAll32("12 "), testing::ExitedWithCode(3), "PARSE ERROR! Unexpected char: \xff\n");
+}
+
+// Switched to returning, an input error reaches the caller as ProcessEnd
+// with the status, after the same message; the half-read solver can be
+// destroyed (the sanitizer build checks that nothing leaks).
+TEST(FrontendInputErrors, ReturnToTheCallerWhenSwitched) {
+  cdcl::setProcessEndReturns(true);
+  const char* inputs[] = {"p cnx 1 1\n", "1 2 x 0\n", "p cnf 1 1\n1 2", "1073741825 0\n"};
+  const char* messages[] = {"PARSE ERROR! Unexpected char: x\n", "PARSE ERROR! Unexpected char: x\n",
+                            "PARSE ERROR! Unexpected char: \xff\n",
+                            "PARSE ERROR! Variable number too large: 1073741825 (at most 1073741824)\n"};
+  for (int i = 0; i < 4; i++) {
+    StreamFile file(inputs[i]);
+    auto* solver = new SatSolver();
+    testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+      solver->parse(file.stream);
+    } catch (const cdcl::ProcessEnd& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), messages[i]) << inputs[i];
+    EXPECT_EQ(status, 3) << inputs[i];
+    delete solver;
+  }
+  cdcl::setProcessEndReturns(false);
 }
 
 }  // namespace

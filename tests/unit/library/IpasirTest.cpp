@@ -1,6 +1,7 @@
 // The IPASIR contract through the C functions only: incremental scenarios,
 // the callbacks, many objects, and random sessions against brute force.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -228,7 +229,8 @@ TEST(LibraryIpasir, RandomSessionsAgreeWithCadical) {
         s.add(c);
       }
       int status = ipasir_solve(s.solver);
-      std::string path = ::testing::TempDir() + "ipasir_session.cnf";
+      // Named per process: several test runs may share the temporary folder.
+      std::string path = ::testing::TempDir() + "ipasir_session_" + std::to_string(getpid()) + ".cnf";
       FILE* file = std::fopen(path.c_str(), "w");
       ASSERT_NE(file, nullptr);
       std::fprintf(file, "p cnf %d %d\n", n, int(f.size()));
@@ -238,6 +240,7 @@ TEST(LibraryIpasir, RandomSessionsAgreeWithCadical) {
       }
       std::fclose(file);
       int reference = std::system(("cadical -q " + path + " >/dev/null").c_str());
+      std::remove(path.c_str());
       ASSERT_TRUE(WIFEXITED(reference));
       EXPECT_EQ(status, WEXITSTATUS(reference)) << "session " << session << " round " << round;
       if (status == 20) break;

@@ -108,6 +108,11 @@ TEST(MaxSatDriver, DisjointPhaseAssumesInputSoftLiteralsThenSolvesTheLevelAgain)
   while (first < s.solves.size() && !assumesRelaxation(s.solves[first].assumptions, 5)) first++;
   ASSERT_LT(first, s.solves.size()) << "the level was never solved again with the relaxation literals";
   EXPECT_EQ(s.solves[first].lowerBound, 4);
+  // Three cores of two literals each, once shrunk (found at four, three
+  // and two open literals of the pairwise exclusive four).
+  EXPECT_EQ(s.coreCounts.cores, 3u);
+  EXPECT_EQ(s.coreCounts.literalsKept, 6u);
+  EXPECT_GE(s.coreCounts.literalsFound, s.coreCounts.literalsKept);
   // The level is solved again before the driver moves on to weight 1.
   for (size_t i = 0; i < first; i++) EXPECT_FALSE(contains(s.solves[i].assumptions, positiveLiteral(4))) << i;
 }

@@ -103,4 +103,56 @@ TEST(MaxSatRelaxationCost, EveryAssignmentOfSmallCores) {
   }
 }
 
+// oll makes only the second output of its totalizer soft. A unit core on
+// the newest output soft literal ("fewer than j false") pays w into the
+// lower bound and makes output j + 1 soft. With the newest soft output j,
+// every assignment that the cores so far allow (at least j - 1 false) must
+// cost w exactly when j or more are false, so that the lower bound plus the
+// relaxed cost is w (k - 1) for k = j - 1 and k = j.
+TEST(MaxSatRelaxationCost, OllChargesEachReachedOutput) {
+  for (int n = 2; n <= 6; n++) {
+    SCOPED_TRACE("core of " + std::to_string(n));
+    CoreSetup setup(n, {3}, 8);
+    setup.relax(&MaxSatSolver::coreOll, 3);
+    for (int newest = 2;; newest++) {
+      for (unsigned values = 0; values < (1u << n); values++) {
+        int falseCount = n - __builtin_popcount(values);
+        if (falseCount < newest - 1) continue;
+        EXPECT_EQ(cheapestCompletion(setup.solver, n, values), falseCount >= newest ? 3 : 0)
+            << "newest output " << newest << ", core values " << values;
+      }
+      if (newest == n) break;
+      Literal soft = setup.solver.softLiterals.last();
+      setup.solver.weights[cdcl::variableOf(soft)] -= 3;
+      setup.solver.reachTotalizerOutput(cdcl::negate(soft), 3);
+      ASSERT_NE(setup.solver.softLiterals.last(), soft);
+    }
+    // Every output exists now; reaching the last one adds nothing.
+    int softCount = setup.solver.softLiterals.size();
+    setup.solver.reachTotalizerOutput(cdcl::negate(setup.solver.softLiterals.last()), 3);
+    EXPECT_EQ(setup.solver.softLiterals.size(), softCount);
+  }
+}
+
+TEST(MaxSatRelaxationCost, OllTotalizerOfThree) {
+  // Inputs are the core literals (true when a soft literal is false): leaf
+  // not s0 on the left, node (not s1, not s2) with outputs 3, 4 on the
+  // right, root outputs 5 and 6; "i true inputs imply output i" clauses,
+  // right child first. Only "at least 2" (6) is soft, through its negation.
+  CoreSetup setup(3, {1}, 8);
+  setup.relax(&MaxSatSolver::coreOll, 1);
+  EXPECT_EQ(setup.clauses(), (std::vector<Clause>{{P(2), P(3)},
+                                                 {P(1), P(3)},
+                                                 {P(1), P(2), P(4)},
+                                                 {N(3), P(5)},
+                                                 {P(0), P(5)},
+                                                 {N(4), P(6)},
+                                                 {P(0), N(3), P(6)}}));
+  EXPECT_EQ(setup.newSoftLiterals(3), (std::vector<Literal>{N(6)}));
+  EXPECT_EQ(setup.solver.weights[6], 1);
+  EXPECT_EQ(setup.solver.weights[5], 0);
+  for (int v = 0; v < 3; v++) EXPECT_EQ(setup.solver.weights[v], 0);
+  EXPECT_TRUE(setup.core.empty());
+}
+
 }  // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# CPU time per corpus folder of a given commit's build against the working
+# tree's (or another build's), each instance run under both builds in turn
+# with the fixed clock preloaded; prints totals and the ratio after/before.
+# On a shared machine CPU time is noisy: compare ratios, not single runs.
+#
+# Usage: bench/folder-times.sh [-r REV] [-t SECONDS] [-j JOBS] [-B DIR] FOLDER...
+#   -r  the commit to compare against (default HEAD~1)
+#   -t  time limit per run (default 10); runs reaching it in either build are left out
+#   -j  instances run at a time (default 2)
+#   -B  the binaries of the new build (default: build the working tree)
+# FOLDER defaults to the shared corpus folders sat, maxsat, pb and asp.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+
+rev=HEAD~1
+limit=10
+jobs=2
+after=""
+while getopts "r:t:j:B:h" option; do
+  case "$option" in
+    r) rev="$OPTARG" ;;
+    t) limit="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    B) after="$OPTARG" ;;
+    *) sed -n '2,13p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if [ $# -eq 0 ]; then
+  set -- "$root/../shared/bench/sat" "$root/../shared/bench/maxsat" "$root/../shared/bench/pb" \
+    "$root/../shared/bench/asp"
+fi
+
+work="$here/results/compare"
+mkdir -p "$work"
+build() {  # source folder, build folder
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
+  cmake --build "$2" -j"$(nproc)" --target tessar tessar-flags >/dev/null
+}
+commit="$(git -C "$root" rev-parse --short "$rev")"
+if [ ! -x "$work/build-$commit/tessar-flags" ]; then
+  rm -rf "$work/src-$commit" && mkdir -p "$work/src-$commit"
+  git -C "$root" archive "$commit" | tar -x -C "$work/src-$commit"
+  build "$work/src-$commit" "$work/build-$commit"
+fi
+if [ -z "$after" ]; then
+  after="$work/build-tree"
+  build "$root" "$after"
+fi
+cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
+echo "CPU time of $commit against $after" >&2
+exec python3 "$here/lib/folder_times.py" --before "$work/build-$commit" --after "$after" \
+  --preload "$work/fixed_clock.so" --limit "$limit" --jobs "$jobs" "$@"
