@@ -114,6 +114,12 @@ class AspSolver : public MaxSatSolver {
   int64_t availableWeight(int32_t rule, const FoundingStamps& stamps);
   void blockWeightRule(int32_t rule, int32_t unfounded, int32_t inSet, Vector<Literal>& reason);
 
+  // The atoms named in the symbol table, for the statistics lines.
+  int namedAtomCount() const { return atomNames.size(); }
+
+ private:
+  friend struct AspTestAccess;  // unit tests read and set this state
+
   // ---- Reading state ------------------------------------------------------
   Vector<int32_t> atomVariables;  // by input atom number: its variable, or -1
   AtomNameTable atomNames;

@@ -350,7 +350,7 @@ bool AspSolver::explainFinal(Literal p, Vector<Literal>& out) {
   if (index < 0) return false;
   for (Literal q : explanations[index]) {
     const Variable v = cdcl::variableOf(q);
-    if (levelOf(v) > 0) analysisMark[v] = 1;
+    if (levelOf(v) > 0) markForAnalysis(v);
   }
   return true;
 }

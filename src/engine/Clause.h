@@ -14,9 +14,13 @@
 
 namespace cdcl {
 
+// The values of Clause::state. `queued` is the preprocessor's temporary
+// mark for a live clause already in its subsumption queue.
+enum ClauseState : uint32_t { clauseLive = 0, clauseDeleted = 1, clauseQueued = 2 };
+
 struct Clause {
   // Header word 1.
-  uint32_t state : 2;  // 0 normal, 1 deleted, 2 temporary preprocessor mark
+  uint32_t state : 2;  // a ClauseState; read and set it through the calls below
   uint32_t isLearnt : 1;
   uint32_t nonSelectorCount : 19;
   uint32_t deletable : 1;
@@ -42,6 +46,15 @@ struct Clause {
   const Literal* literals() const { return reinterpret_cast<const Literal*>(this + 1); }
   Literal& operator[](int i) { return literals()[i]; }
   Literal operator[](int i) const { return literals()[i]; }
+
+  // State tests sit in propagation and watch-cleaning loops: inline, as
+  // cheap as reading the field.
+  bool isLive() const { return state == clauseLive; }
+  bool isDeleted() const { return state == clauseDeleted; }
+  void markDeleted() { state = clauseDeleted; }
+  bool isQueued() const { return state == clauseQueued; }
+  void markQueued() { state = clauseQueued; }
+  void clearQueued() { state = clauseLive; }
 
   bool hasTrailingWord() const { return extraWords == 1; }
   float& activity() { return *reinterpret_cast<float*>(literals() + size); }

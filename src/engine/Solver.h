@@ -170,6 +170,11 @@ class Solver : public Clone {
   void bumpClause(Clause& c);
   bool isRedundant(Literal p, uint32_t levelSignature);
   void minimizeWithBinaryClauses(Vector<Literal>& learnt);
+  // Marks of the variables analysis has met; the front ends' explanations
+  // set them too. Inline: they sit in the analysis hot loop.
+  bool isMarkedForAnalysis(Variable v) const { return analysisMark[v] != 0; }
+  void markForAnalysis(Variable v) { analysisMark[v] = 1; }
+  void clearAnalysisMark(Variable v) { analysisMark[v] = 0; }
   // The per-literal step of analysis for one literal of a reason: used by
   // the front ends' explanations too.
   void analyzeReasonLiteral(Literal q, Vector<Literal>& learnt, Vector<Literal>& selectors, int& pathCount);

@@ -165,18 +165,18 @@ void MaxSatSolver::processClauseCores() {
   int longest = 0;
   for (ClauseRef ref : clauses) {
     const cdcl::Clause& c = arena[ref];
-    if (c.state == 0 && int(c.size) > longest) longest = int(c.size);
+    if (c.isLive() && int(c.size) > longest) longest = int(c.size);
   }
   Vector<int> start(longest + 2, 0);
   for (ClauseRef ref : clauses) {
     const cdcl::Clause& c = arena[ref];
-    if (c.state == 0) start[int(c.size) + 1]++;
+    if (c.isLive()) start[int(c.size) + 1]++;
   }
   for (int size = 1; size <= longest + 1; size++) start[size] += start[size - 1];
   Vector<ClauseRef> ordered(start[longest + 1]);
   for (ClauseRef ref : clauses) {
     const cdcl::Clause& c = arena[ref];
-    if (c.state == 0) ordered[start[int(c.size)]++] = ref;
+    if (c.isLive()) ordered[start[int(c.size)]++] = ref;
   }
 
   for (ClauseRef ref : ordered) {

@@ -29,14 +29,14 @@ bool PseudoBooleanSolver::explainFinal(Literal p, Vector<Literal>&) {
   if (const CardinalityConstraint* r = cardinalityReason[v]) {
     for (int i = 0; i < reasonLength[v]; i++) {
       const Variable u = cdcl::variableOf(r->falsified[i]);
-      if (levelOf(u) > 0) analysisMark[u] = 1;
+      if (levelOf(u) > 0) markForAnalysis(u);
     }
     return true;
   }
   if (const WeightedConstraint* r = weightedReason[v]) {
     for (int i = 0; i < reasonLength[v]; i++) {
       const Variable u = cdcl::variableOf(r->literals[r->falsifiedPositions[i]]);
-      if (levelOf(u) > 0) analysisMark[u] = 1;
+      if (levelOf(u) > 0) markForAnalysis(u);
     }
     return true;
   }

@@ -54,6 +54,16 @@ class PseudoBooleanSolver : public SatSolver {
   // At a propagation fixpoint: the counters agree with the assignment
   // (RecordInvariants.cpp; for assertions and tests).
   bool recordsAreConsistent() const;
+  // The stored records, for the statistics lines.
+  int constraintCount() const { return cardinalityConstraints.size() + weightedConstraints.size(); }
+
+ protected:
+  // The literal a front-end conflict is explained from; the ASP layer's
+  // unfounded-set conflicts set it too.
+  Literal conflictLiteral = cdcl::undefinedLiteral;
+
+ private:
+  friend struct PseudoBooleanTestAccess;  // unit tests read and set this state
 
   Vector<CardinalityConstraint*> cardinalityConstraints;
   Vector<Vector<CardinalityConstraint*>> cardinalityOccurrences;  // by literal code
@@ -68,7 +78,6 @@ class PseudoBooleanSolver : public SatSolver {
   int32_t pbHead = 0;
   CardinalityConstraint* conflictCardinality = nullptr;
   WeightedConstraint* conflictWeighted = nullptr;
-  Literal conflictLiteral = cdcl::undefinedLiteral;
   // By literal code, -1 outside the add operations: where a literal already
   // stands in the constraint being added, so that repeats are merged.
   Vector<int32_t> termPosition;

@@ -1,6 +1,6 @@
 // Per variable, the input clauses that contain it. Removing a clause never
 // edits the lists: the variable is flagged, and entries of deleted clauses
-// (state 1) are dropped, in order, when the list is next asked for cleaned.
+// (marked deleted) are dropped, in order, when the list is next asked for cleaned.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,7 @@ class OccurrenceLists {
     Vector<ClauseRef>& list = lists[v];
     int j = 0;
     for (int i = 0; i < list.size(); i++)
-      if (arena.clause(list[i]).state != 1) list[j++] = list[i];
+      if (!arena.clause(list[i]).isDeleted()) list[j++] = list[i];
     list.truncate(j);
     flags[v] = 0;
   }

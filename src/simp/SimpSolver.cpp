@@ -133,7 +133,7 @@ void SimpSolver::relocateReferences(ClauseArena& target) {
     int kept = 0;
     for (int i = 0; i < list.size(); i++) {
       ClauseRef ref = list[i];
-      if (arena[ref].state == 1) continue;
+      if (arena[ref].isDeleted()) continue;
       arena.relocate(ref, target);
       list[kept++] = ref;
     }
@@ -146,7 +146,7 @@ void SimpSolver::relocateReferences(ClauseArena& target) {
   for (int i = 0; i < queued; i++) {
     ClauseRef ref = subsumptionQueue.peek();
     subsumptionQueue.pop();
-    if (arena[ref].state == 1) continue;
+    if (arena[ref].isDeleted()) continue;
     arena.relocate(ref, target);
     subsumptionQueue.push(ref);
   }

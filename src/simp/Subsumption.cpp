@@ -116,7 +116,7 @@ bool SimpSolver::subsumeBackward() {
 
     ClauseRef cr = subsumptionQueue.peek();
     subsumptionQueue.pop();
-    if (arena[cr].state != 0) continue;
+    if (!arena[cr].isLive()) continue;
 
     // Lengths before cleaning: good enough to pick the list to scan.
     const Clause& c = arena[cr];
@@ -125,11 +125,11 @@ bool SimpSolver::subsumeBackward() {
       if (occurrences[variableOf(c[i])].size() < occurrences[best].size()) best = variableOf(c[i]);
 
     Vector<ClauseRef>& candidates = occurrences.cleanList(best, arena);
-    for (int j = 0; j < candidates.size() && arena[cr].state == 0; j++) {
+    for (int j = 0; j < candidates.size() && arena[cr].isLive(); j++) {
       ClauseRef dr = candidates[j];
       if (dr == cr) continue;
       const Clause& d = arena[dr];
-      if (d.state != 0) continue;
+      if (!d.isLive()) continue;
       if (subsumptionSizeLimit != -1 && int64_t(d.size) >= subsumptionSizeLimit) continue;
 
       Literal x = subsumptionTest(arena[cr], d);
@@ -148,10 +148,10 @@ bool SimpSolver::subsumeBackward() {
 
 void SimpSolver::queueTouchedClauses() {
   registerPendingClauses();
-  // State 2 marks a clause as queued, so that none is queued twice.
+  // The queued mark keeps a clause from being queued twice.
   for (int i = 0; i < subsumptionQueue.size(); i++) {
     Clause& c = arena[subsumptionQueue[i]];
-    if (c.state == 0) c.state = 2;
+    if (c.isLive()) c.markQueued();
   }
 
   for (Variable v = 0; v < touched.size(); v++) {
@@ -159,9 +159,9 @@ void SimpSolver::queueTouchedClauses() {
     const Vector<ClauseRef>& list = occurrences.cleanList(v, arena);
     for (int i = 0; i < list.size(); i++) {
       Clause& c = arena[list[i]];
-      if (c.state == 0) {
+      if (c.isLive()) {
         subsumptionQueue.push(list[i]);
-        c.state = 2;
+        c.markQueued();
       }
     }
     touched[v] = 0;
@@ -169,7 +169,7 @@ void SimpSolver::queueTouchedClauses() {
 
   for (int i = 0; i < subsumptionQueue.size(); i++) {
     Clause& c = arena[subsumptionQueue[i]];
-    if (c.state == 2) c.state = 0;
+    if (c.isQueued()) c.clearQueued();
   }
   touchedCount = 0;
 }
@@ -199,7 +199,7 @@ bool SimpSolver::asymmetricBranchingOn(Variable v) {
   for (int i = 0; i < list.size(); i++) {
     ClauseRef cr = list[i];
     const Clause& c = arena[cr];
-    if (c.state != 0) continue;
+    if (!c.isLive()) continue;
     bool satisfied = false;
     for (uint32_t k = 0; k < c.size && !satisfied; k++) satisfied = isTrue(c[k]);
     if (satisfied) continue;
@@ -228,7 +228,7 @@ void SimpSolver::purgeRemovedClauses() {
   occurrences.cleanAllFlagged(arena);
   int kept = 0;
   for (int i = 0; i < clauses.size(); i++)
-    if (arena[clauses[i]].state == 0) clauses[kept++] = clauses[i];
+    if (arena[clauses[i]].isLive()) clauses[kept++] = clauses[i];
   clauses.truncate(kept);
   attachedInputCount = kept;
 }

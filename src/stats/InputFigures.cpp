@@ -14,7 +14,7 @@ namespace {
 int64_t liveClauseCount(const cdcl::Solver& engine) {
   int64_t live = 0;
   for (cdcl::ClauseRef ref : engine.clauses)
-    if (engine.arena[ref].state == 0) live++;
+    if (engine.arena[ref].isLive()) live++;
   return live;
 }
 
@@ -31,13 +31,13 @@ void Statistics::parsed() {
   line.key("units").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
   if (mode == Mode::pbs) {
     const auto& pb = dynamic_cast<const PseudoBooleanSolver&>(front);
-    line.key("constraints").integer(pb.cardinalityConstraints.size() + pb.weightedConstraints.size());
+    line.key("constraints").integer(pb.constraintCount());
   } else if (mode == Mode::maxsat) {
     line.key("soft").integer(maxsat->softLiterals.size());
     line.key("weight").integer(maxsat->softWeightTotal);
   } else if (mode == Mode::asp) {
     line.key("rules").integer(rulesRead);
-    line.key("named-atoms").integer(dynamic_cast<const AspSolver&>(front).atomNames.size());
+    line.key("named-atoms").integer(dynamic_cast<const AspSolver&>(front).namedAtomCount());
   }
   line.lineEnd().printAndFlush();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "asp/AspSolver.h"
+#include "support/LayerAccess.h"
 #include "support/TextStream.h"
 
 namespace asptest {
@@ -41,7 +42,7 @@ inline std::unique_ptr<AspSolver> parseProgram(const std::string& ruleSection, c
   return s;
 }
 
-inline Variable var(const AspSolver& s, int atom) { return s.atomVariables[atom]; }
+inline Variable var(const AspSolver& s, int atom) { return aspState(s).atomVariables[atom]; }
 inline Literal pos(const AspSolver& s, int atom) { return cdcl::positiveLiteral(var(s, atom)); }
 inline Literal neg(const AspSolver& s, int atom) { return cdcl::negativeLiteral(var(s, atom)); }
 inline bool isTrueAtom(const AspSolver& s, int atom) { return s.isTrue(pos(s, atom)); }

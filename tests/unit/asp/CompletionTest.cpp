@@ -15,14 +15,14 @@ TEST(AspCompletion, PositiveLoopWithoutOutsideSupportIsFalseAtLevelZero) {
   EXPECT_TRUE(s->consistent);
   EXPECT_TRUE(isFalseAtom(*s, 2));
   EXPECT_TRUE(isFalseAtom(*s, 3));
-  EXPECT_EQ(s->cyclicRules.size(), 2);
+  EXPECT_EQ(aspState(*s).cyclicRules.size(), 2);
 }
 
 TEST(AspCompletion, TightProgramHasNoCyclicRules) {
   // a :- not b.  b :- not a.  c :- a.
   auto s = parseProgram("1 2 1 1 3\n1 3 1 1 2\n1 4 1 0 2");
-  EXPECT_EQ(s->cyclicRules.size(), 0);
-  EXPECT_TRUE(s->ruleHeadAtom.empty());
+  EXPECT_EQ(aspState(*s).cyclicRules.size(), 0);
+  EXPECT_TRUE(aspState(*s).ruleHeadAtom.empty());
 }
 
 TEST(AspCompletion, AuxiliaryVariableOnlyForBodiesOfTwoOrMoreElements) {
@@ -67,7 +67,7 @@ TEST(AspCompletion, WeightRuleBecomesTwoWeightedConstraints) {
   auto s = parseProgram("2 2 3 0 2 3 4 5\n3 3 3 4 5 0 0");
   using Terms = std::vector<std::pair<Literal, int32_t>>;
   std::vector<Terms> records;
-  for (const tessar::WeightedConstraint* w : s->weightedConstraints) {
+  for (const tessar::WeightedConstraint* w : pbState(*s).weightedConstraints) {
     Terms terms;
     for (int i = 0; i < w->literals.size(); i++) terms.push_back({w->literals[i], w->coefficients[i]});
     std::sort(terms.begin(), terms.end());
@@ -85,7 +85,7 @@ TEST(AspCompletion, WeightRuleBecomesTwoWeightedConstraints) {
 TEST(AspCompletion, FalseHeadOfALiveWeightRuleKeepsItsBodyBelowTheBound) {
   // x :- 3 {b, c, d, e}.  :- x.  {b; c; d; e}.   At most two of b..e.
   auto s = parseProgram("2 2 4 0 3 3 4 5 6\n1 1 1 0 2\n3 4 3 4 5 6 0 0");
-  ASSERT_EQ(s->weightedConstraints.size() + s->cardinalityConstraints.size(), 1);
+  ASSERT_EQ(pbState(*s).weightedConstraints.size() + pbState(*s).cardinalityConstraints.size(), 1);
   EXPECT_EQ(decide(*s, pos(*s, 3)), cdcl::noClause);
   EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isFalseAtom(*s, 5));
@@ -96,29 +96,29 @@ TEST(AspCompletion, CyclicTablesFollowComponentsAtomsAndRules) {
   // a :- b.  b :- a.  a :- c.  b :- c, d.  {c; d}.
   auto s = parseProgram("1 2 1 0 3\n1 3 1 0 2\n1 2 1 0 4\n1 3 2 0 4 5\n3 2 4 5 0 0");
   const Variable a = var(*s, 2), b = var(*s, 3);
-  ASSERT_EQ(s->cyclicRules.size(), 4);
-  EXPECT_EQ(s->ruleHeadAtom[0], a);
-  EXPECT_EQ(s->ruleHeadAtom[1], a);
-  EXPECT_EQ(s->ruleHeadAtom[2], b);
-  EXPECT_EQ(s->ruleHeadAtom[3], b);
-  EXPECT_EQ(s->ruleInternalAtoms[0].size(), 1);
-  EXPECT_EQ(s->ruleInternalAtoms[0][0], b);
-  EXPECT_EQ(s->ruleInternalAtoms[1].size(), 0);
-  EXPECT_EQ(s->ruleInternalAtoms[2][0], a);
-  EXPECT_EQ(s->ruleBodyLiteral[0], pos(*s, 3));
-  EXPECT_EQ(s->ruleBodyLiteral[1], pos(*s, 4));
-  EXPECT_EQ(s->ruleBodyLiteral[2], pos(*s, 2));
+  ASSERT_EQ(aspState(*s).cyclicRules.size(), 4);
+  EXPECT_EQ(aspState(*s).ruleHeadAtom[0], a);
+  EXPECT_EQ(aspState(*s).ruleHeadAtom[1], a);
+  EXPECT_EQ(aspState(*s).ruleHeadAtom[2], b);
+  EXPECT_EQ(aspState(*s).ruleHeadAtom[3], b);
+  EXPECT_EQ(aspState(*s).ruleInternalAtoms[0].size(), 1);
+  EXPECT_EQ(aspState(*s).ruleInternalAtoms[0][0], b);
+  EXPECT_EQ(aspState(*s).ruleInternalAtoms[1].size(), 0);
+  EXPECT_EQ(aspState(*s).ruleInternalAtoms[2][0], a);
+  EXPECT_EQ(aspState(*s).ruleBodyLiteral[0], pos(*s, 3));
+  EXPECT_EQ(aspState(*s).ruleBodyLiteral[1], pos(*s, 4));
+  EXPECT_EQ(aspState(*s).ruleBodyLiteral[2], pos(*s, 2));
   // b :- c, d has an auxiliary body variable.
-  EXPECT_GE(cdcl::variableOf(s->ruleBodyLiteral[3]), 4);
-  EXPECT_EQ(s->headRules[a].size(), 2);
-  EXPECT_EQ(s->internalOccurrences[b].size(), 1);
+  EXPECT_GE(cdcl::variableOf(aspState(*s).ruleBodyLiteral[3]), 4);
+  EXPECT_EQ(aspState(*s).headRules[a].size(), 2);
+  EXPECT_EQ(aspState(*s).internalOccurrences[b].size(), 1);
   EXPECT_TRUE(s->isFrozen(a));
   EXPECT_TRUE(s->isFrozen(b));
-  EXPECT_TRUE(s->isFrozen(cdcl::variableOf(s->ruleBodyLiteral[3])));
+  EXPECT_TRUE(s->isFrozen(cdcl::variableOf(aspState(*s).ruleBodyLiteral[3])));
   // Supported from outside through c: nothing is unfounded.
   EXPECT_TRUE(isOpenAtom(*s, 2));
   EXPECT_TRUE(isOpenAtom(*s, 3));
-  EXPECT_TRUE(s->explanations.empty());
+  EXPECT_TRUE(aspState(*s).explanations.empty());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(AspRootSimplification, EdgeCases) {
           break;
       }
       if (a.fact >= 0) {
-        EXPECT_EQ(int(s->isFact[var(*s, a.atom)]), a.fact) << c.name << ": atom " << a.atom;
+        EXPECT_EQ(int(aspState(*s).isFact[var(*s, a.atom)]), a.fact) << c.name << ": atom " << a.atom;
       }
     }
   }
@@ -94,13 +94,13 @@ TEST(AspRootSimplification, RetiredRulesLeaveTheHeadListAndStayInert) {
   // 2 :- 3.  2 :- 4.  2 :- 5.  with 3 false: the first rule is dropped and
   // the last one takes its place.
   auto s = readRules("1 2 1 0 3\n1 2 1 0 4\n1 2 1 0 5\n3 1 4 0 0\n3 1 5 0 0\n1 1 1 0 3");
-  const auto& list = s->ruleOccurrences[tessar::supportedHead][var(*s, 2)];
+  const auto& list = aspState(*s).ruleOccurrences[tessar::supportedHead][var(*s, 2)];
   ASSERT_EQ(list.size(), 2);
-  EXPECT_EQ(list[0], s->rules[2]);
-  EXPECT_EQ(list[1], s->rules[1]);
+  EXPECT_EQ(list[0], aspState(*s).rules[2]);
+  EXPECT_EQ(list[1], aspState(*s).rules[1]);
   EXPECT_EQ(list[0]->headSlot, 0);
   EXPECT_EQ(list[1]->headSlot, 1);
-  EXPECT_EQ(s->rules[0]->size(), 0);
+  EXPECT_EQ(aspState(*s).rules[0]->size(), 0);
 }
 
 TEST(AspRootSimplification, TrueAtomDefinedByAWeightRuleIsLeftToCompletion) {
@@ -110,7 +110,7 @@ TEST(AspRootSimplification, TrueAtomDefinedByAWeightRuleIsLeftToCompletion) {
   s->closeProgram();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "SKIP FOR NOW\n");
   EXPECT_TRUE(isTrueAtom(*s, 2));
-  EXPECT_FALSE(s->isFact[var(*s, 2)]);
+  EXPECT_FALSE(aspState(*s).isFact[var(*s, 2)]);
 }
 
 }  // namespace

@@ -18,17 +18,17 @@ TEST(AspUnfounded, LoopFallsWithItsOutsideSupport) {
   EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isTrueAtom(*s, 2));
   EXPECT_TRUE(isTrueAtom(*s, 3));
-  EXPECT_TRUE(s->explanations.empty());
+  EXPECT_TRUE(aspState(*s).explanations.empty());
   backtrack(*s, 0);
 
   EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isFalseAtom(*s, 2));
   EXPECT_TRUE(isFalseAtom(*s, 3));
   // One set, both atoms, explained by the false body literal of a :- c.
-  ASSERT_EQ(s->explanations.size(), 1);
-  EXPECT_EQ(s->explanationIndex[var(*s, 2)], 0);
-  EXPECT_EQ(s->explanationIndex[var(*s, 3)], 0);
-  std::vector<Literal> reason(s->explanations[0].begin(), s->explanations[0].end());
+  ASSERT_EQ(aspState(*s).explanations.size(), 1);
+  EXPECT_EQ(aspState(*s).explanationIndex[var(*s, 2)], 0);
+  EXPECT_EQ(aspState(*s).explanationIndex[var(*s, 3)], 0);
+  std::vector<Literal> reason(aspState(*s).explanations[0].begin(), aspState(*s).explanations[0].end());
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
   EXPECT_EQ(s->levelOf(var(*s, 2)), 1);
 }
@@ -40,10 +40,10 @@ TEST(AspUnfounded, BacktrackingUndoesTheUnfoundedSet) {
   backtrack(*s, 0);
   EXPECT_TRUE(isOpenAtom(*s, 2));
   EXPECT_TRUE(isOpenAtom(*s, 3));
-  EXPECT_EQ(s->explanationIndex[var(*s, 2)], -1);
-  EXPECT_EQ(s->explanationIndex[var(*s, 3)], -1);
-  EXPECT_TRUE(s->falsifiedAtoms.empty());
-  EXPECT_TRUE(s->explanations.empty());
+  EXPECT_EQ(aspState(*s).explanationIndex[var(*s, 2)], -1);
+  EXPECT_EQ(aspState(*s).explanationIndex[var(*s, 3)], -1);
+  EXPECT_TRUE(aspState(*s).falsifiedAtoms.empty());
+  EXPECT_TRUE(aspState(*s).explanations.empty());
   // And the loop is supported again once c holds.
   EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isTrueAtom(*s, 3));
@@ -57,11 +57,11 @@ TEST(AspUnfounded, TrueUnfoundedAtomIsAConflictExplainedByTheFalseSupport) {
   s->enqueue(neg(*s, 4));
   EXPECT_EQ(s->propagate(), cdcl::noClause);
   EXPECT_EQ(s->propagateExtra(), cdcl::frontEndConflict);
-  ASSERT_GE(s->conflictExplanation, 0);
-  const Literal conflictLiteral = s->conflictLiteral;
+  ASSERT_GE(aspState(*s).conflictExplanation, 0);
+  const Literal conflictLiteral = pbState(*s).conflictLiteral;
   EXPECT_TRUE(conflictLiteral == neg(*s, 2) || conflictLiteral == neg(*s, 3));
-  std::vector<Literal> reason(s->explanations[s->conflictExplanation].begin(),
-                              s->explanations[s->conflictExplanation].end());
+  std::vector<Literal> reason(aspState(*s).explanations[aspState(*s).conflictExplanation].begin(),
+                              aspState(*s).explanations[aspState(*s).conflictExplanation].end());
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
 
   // Conflict analysis learns that a true forbids c false: the clause (not a, c).
@@ -73,7 +73,7 @@ TEST(AspUnfounded, TrueUnfoundedAtomIsAConflictExplainedByTheFalseSupport) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(clause, expected);
   EXPECT_EQ(result.backjumpLevel, 1);
-  EXPECT_EQ(s->conflictExplanation, -1);
+  EXPECT_EQ(aspState(*s).conflictExplanation, -1);
 }
 
 TEST(AspUnfounded, ImpliedFalseAtomsAreExplainedToConflictAnalysis) {
@@ -99,7 +99,7 @@ TEST(AspUnfounded, SupportedComponentProducesNoExplanation) {
   EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isTrueAtom(*s, 2));
   EXPECT_TRUE(isTrueAtom(*s, 3));
-  EXPECT_TRUE(s->explanations.empty());
+  EXPECT_TRUE(aspState(*s).explanations.empty());
 }
 
 // Sources and counts changed at a deeper level must not survive the
@@ -156,8 +156,8 @@ TEST(AspUnfounded, OnlyUnfoundedAtomsJoinAnUnfoundedSet) {
   EXPECT_TRUE(isFalseAtom(*s, 2));
   EXPECT_TRUE(isFalseAtom(*s, 3));
   EXPECT_TRUE(isOpenAtom(*s, 4));  // still supported by b
-  ASSERT_EQ(s->explanations.size(), 1);
-  std::vector<Literal> reason(s->explanations[0].begin(), s->explanations[0].end());
+  ASSERT_EQ(aspState(*s).explanations.size(), 1);
+  std::vector<Literal> reason(aspState(*s).explanations[0].begin(), aspState(*s).explanations[0].end());
   std::sort(reason.begin(), reason.end());
   std::vector<Literal> expected = {pos(*s, 5), pos(*s, 7)};
   std::sort(expected.begin(), expected.end());
@@ -170,14 +170,14 @@ const char* weightRuleOnALoop = "5 2 3 3 0 3 4 5 2 1 2\n1 3 1 0 2\n3 2 4 5 0 0";
 
 TEST(AspUnfounded, WeightRuleOnALoopIsASourceOnlyWithEnoughOutsideWeight) {
   auto s = parseProgram(weightRuleOnALoop);
-  ASSERT_EQ(s->cyclicWeightRules.size(), 1);
+  ASSERT_EQ(aspState(*s).cyclicWeightRules.size(), 1);
   EXPECT_EQ(decide(*s, pos(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isOpenAtom(*s, 2));
   // r and s reach the bound: p holds, and q with it, both founded.
   EXPECT_EQ(decide(*s, pos(*s, 5)), cdcl::noClause);
   EXPECT_TRUE(isTrueAtom(*s, 2));
   EXPECT_TRUE(isTrueAtom(*s, 3));
-  EXPECT_TRUE(s->explanations.empty());
+  EXPECT_TRUE(aspState(*s).explanations.empty());
   backtrack(*s, 0);
 
   // With r false, p and q are unfounded: the weight left (s = 2) is below
@@ -185,8 +185,8 @@ TEST(AspUnfounded, WeightRuleOnALoopIsASourceOnlyWithEnoughOutsideWeight) {
   EXPECT_EQ(decide(*s, neg(*s, 4)), cdcl::noClause);
   EXPECT_TRUE(isFalseAtom(*s, 2));
   EXPECT_TRUE(isFalseAtom(*s, 3));
-  ASSERT_EQ(s->explanations.size(), 1);
-  std::vector<Literal> reason(s->explanations[0].begin(), s->explanations[0].end());
+  ASSERT_EQ(aspState(*s).explanations.size(), 1);
+  std::vector<Literal> reason(aspState(*s).explanations[0].begin(), aspState(*s).explanations[0].end());
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
 }
 
@@ -197,9 +197,9 @@ TEST(AspUnfounded, TrueHeadOfAWeightRuleLosingItsOutsideWeightIsAConflict) {
   s->openDecisionLevel();
   s->enqueue(neg(*s, 5));
   EXPECT_EQ(propagateAll(*s), cdcl::frontEndConflict);
-  ASSERT_GE(s->conflictExplanation, 0);
-  std::vector<Literal> reason(s->explanations[s->conflictExplanation].begin(),
-                              s->explanations[s->conflictExplanation].end());
+  ASSERT_GE(aspState(*s).conflictExplanation, 0);
+  std::vector<Literal> reason(aspState(*s).explanations[aspState(*s).conflictExplanation].begin(),
+                              aspState(*s).explanations[aspState(*s).conflictExplanation].end());
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 5)});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "maxsat/MaxSatSolver.h"
+#include "support/LayerAccess.h"
 
 namespace maxsat_test {
 
@@ -52,7 +53,7 @@ struct CoreSetup {
   // The stored at-least records as (bound, literals in stored order).
   std::vector<std::pair<int, Clause>> records() {
     std::vector<std::pair<int, Clause>> result;
-    for (const tessar::CardinalityConstraint* c : solver.cardinalityConstraints)
+    for (const tessar::CardinalityConstraint* c : pbState(solver).cardinalityConstraints)
       result.emplace_back(c->bound, Clause(c->literals.begin(), c->literals.end()));
     return result;
   }

@@ -28,12 +28,12 @@ bool satisfiesAll(MaxSatSolver& s, const std::vector<bool>& value) {
     for (int i = 0; i < int(c.size) && !satisfied; i++) satisfied = holds(c[i], value);
     if (!satisfied) return false;
   }
-  for (const tessar::CardinalityConstraint* c : s.cardinalityConstraints) {
+  for (const tessar::CardinalityConstraint* c : pbState(s).cardinalityConstraints) {
     int trueCount = 0;
     for (Literal l : c->literals) trueCount += holds(l, value);
     if (trueCount < c->bound) return false;
   }
-  for (const tessar::WeightedConstraint* c : s.weightedConstraints) {
+  for (const tessar::WeightedConstraint* c : pbState(s).weightedConstraints) {
     int64_t sum = 0;
     for (int i = 0; i < c->literals.size(); i++) sum += holds(c->literals[i], value) ? c->coefficients[i] : 0;
     if (sum < c->bound) return false;

@@ -148,14 +148,14 @@ TEST(MaxSatStrategyFamilies, WeightedMembersStoreUnitCoefficientRecords) {
   // A core of 5 under one-wc: 9 unit-coefficient literals, bound 4, slack 5.
   CoreSetup setup(5, {1}, 8);
   setup.relax(&MaxSatSolver::coreOneWc, 1);
-  ASSERT_EQ(setup.solver.weightedConstraints.size(), 1);
-  const tessar::WeightedConstraint& record = *setup.solver.weightedConstraints[0];
+  ASSERT_EQ(pbState(setup.solver).weightedConstraints.size(), 1);
+  const tessar::WeightedConstraint& record = *pbState(setup.solver).weightedConstraints[0];
   EXPECT_EQ(Clause(record.literals.begin(), record.literals.end()),
             (Clause{P(4), P(3), P(2), P(1), P(0), N(5), N(6), N(7), N(8)}));
   EXPECT_EQ(std::vector<int>(record.coefficients.begin(), record.coefficients.end()), std::vector<int>(9, 1));
   EXPECT_EQ(record.bound, 4);
   EXPECT_EQ(record.slack, 5);
-  EXPECT_TRUE(setup.solver.cardinalityConstraints.empty());
+  EXPECT_TRUE(pbState(setup.solver).cardinalityConstraints.empty());
 }
 
 TEST(MaxSatStrategyFamilies, PmresLogChainVariablesEndWithoutWeight) {

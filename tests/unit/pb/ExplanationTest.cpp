@@ -58,10 +58,10 @@ TEST(PbExplanation, LowerLevelLiteralsGoIntoTheLearntClause) {
   // false leaves slack 0: c at level 2 by a and b.
   ASSERT_TRUE(s->isTrue(lit(4)));
   EXPECT_EQ(s->levelOf(3), 1);
-  EXPECT_EQ(s->reasonLength[3], 1);
+  EXPECT_EQ(pbState(*s).reasonLength[3], 1);
   ASSERT_TRUE(s->isTrue(lit(3)));
   EXPECT_EQ(s->levelOf(2), 2);
-  EXPECT_EQ(s->reasonLength[2], 2);
+  EXPECT_EQ(pbState(*s).reasonLength[2], 2);
 
   cdcl::Vector<Literal> learnt;
   cdcl::Vector<Literal> selectors;
@@ -88,7 +88,7 @@ TEST(PbExplanation, ConflictIsTheLiteralAndTheWholeList) {
   EXPECT_EQ(pathCount, 2);  // a and b, both of level 1
   EXPECT_EQ(s->analysisMark[0], 1);
   EXPECT_EQ(s->analysisMark[1], 1);
-  EXPECT_EQ(s->conflictCardinality, nullptr);
+  EXPECT_EQ(pbState(*s).conflictCardinality, nullptr);
   // Taken once.
   EXPECT_FALSE(s->explainConflict(learnt, selectors, pathCount));
   clearMarks(*s);
@@ -159,7 +159,7 @@ TEST(PbExplanation, FinalConflictOfRootImplicationMarksNothing) {
   ASSERT_TRUE(addClause(*s, {-1}));
   ASSERT_EQ(propagateAll(*s), cdcl::noClause);
   ASSERT_EQ(s->levelOf(1), 0);
-  ASSERT_NE(s->cardinalityReason[1], nullptr);
+  ASSERT_NE(pbState(*s).cardinalityReason[1], nullptr);
   cdcl::Vector<Literal> out;
   EXPECT_TRUE(s->explainFinal(lit(2), out));
   EXPECT_TRUE(out.empty());

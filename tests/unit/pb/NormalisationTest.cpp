@@ -97,17 +97,17 @@ TEST_P(PbNormalisation, ProducesTheExpectedForm) {
 
   EXPECT_EQ(result, t.result);
   EXPECT_EQ(s->consistent, t.result);
-  ASSERT_EQ(s->cardinalityConstraints.size(), int(t.cardinality.size()));
-  for (int i = 0; i < s->cardinalityConstraints.size(); i++) {
-    const CardinalityConstraint& r = *s->cardinalityConstraints[i];
+  ASSERT_EQ(pbState(*s).cardinalityConstraints.size(), int(t.cardinality.size()));
+  for (int i = 0; i < pbState(*s).cardinalityConstraints.size(); i++) {
+    const CardinalityConstraint& r = *pbState(*s).cardinalityConstraints[i];
     EXPECT_EQ(dimacsList(r.literals), t.cardinality[i].literals);
     EXPECT_EQ(r.bound, t.cardinality[i].bound);
     EXPECT_EQ(r.slack, t.cardinality[i].slack);
     EXPECT_TRUE(r.falsified.empty());
   }
-  ASSERT_EQ(s->weightedConstraints.size(), int(t.weighted.size()));
-  for (int i = 0; i < s->weightedConstraints.size(); i++) {
-    const WeightedConstraint& r = *s->weightedConstraints[i];
+  ASSERT_EQ(pbState(*s).weightedConstraints.size(), int(t.weighted.size()));
+  for (int i = 0; i < pbState(*s).weightedConstraints.size(); i++) {
+    const WeightedConstraint& r = *pbState(*s).weightedConstraints[i];
     EXPECT_EQ(dimacsList(r.literals), t.weighted[i].literals);
     EXPECT_EQ(std::vector<int>(r.coefficients.begin(), r.coefficients.end()), t.weighted[i].coefficients);
     EXPECT_EQ(r.bound, t.weighted[i].bound);
@@ -131,35 +131,35 @@ TEST(PbStorage, OccurrenceListsIndexEveryLiteral) {
   ASSERT_TRUE(s->addAtLeast(c));
   WeightedConstraint w = weighted({4, 1, 2}, {2, 1, 1}, 2);
   ASSERT_TRUE(s->addWeighted(w));
-  const CardinalityConstraint* card = s->cardinalityConstraints[0];
-  const tessar::WeightedConstraint* weightedRecord = s->weightedConstraints[0];
+  const CardinalityConstraint* card = pbState(*s).cardinalityConstraints[0];
+  const tessar::WeightedConstraint* weightedRecord = pbState(*s).weightedConstraints[0];
   for (int x : {1, -2, 3}) {
-    ASSERT_EQ(s->cardinalityOccurrences[lit(x)].size(), 1);
-    EXPECT_EQ(s->cardinalityOccurrences[lit(x)][0], card);
+    ASSERT_EQ(pbState(*s).cardinalityOccurrences[lit(x)].size(), 1);
+    EXPECT_EQ(pbState(*s).cardinalityOccurrences[lit(x)][0], card);
   }
-  EXPECT_TRUE(s->cardinalityOccurrences[lit(2)].empty());
+  EXPECT_TRUE(pbState(*s).cardinalityOccurrences[lit(2)].empty());
   // Stored as 1, 2, 4 with coefficients 1, 1, 2.
   const int expectedPosition[] = {0, 1, -1, 2};
   for (int x : {1, 2, 4}) {
-    ASSERT_EQ(s->weightedOccurrences[lit(x)].size(), 1);
-    EXPECT_EQ(s->weightedOccurrences[lit(x)][0], weightedRecord);
-    EXPECT_EQ(s->weightedPositions[lit(x)][0], expectedPosition[x - 1]);
+    ASSERT_EQ(pbState(*s).weightedOccurrences[lit(x)].size(), 1);
+    EXPECT_EQ(pbState(*s).weightedOccurrences[lit(x)][0], weightedRecord);
+    EXPECT_EQ(pbState(*s).weightedPositions[lit(x)][0], expectedPosition[x - 1]);
   }
   // The scratch table for repeats is clean again.
-  for (int i = 0; i < s->termPosition.size(); i++) EXPECT_EQ(s->termPosition[i], -1);
+  for (int i = 0; i < pbState(*s).termPosition.size(); i++) EXPECT_EQ(pbState(*s).termPosition[i], -1);
 }
 
 TEST(PbStorage, PerVariableTablesFollowNewVariables) {
   auto s = makeSolver(3);
-  EXPECT_EQ(s->cardinalityOccurrences.size(), 6);
-  EXPECT_EQ(s->weightedOccurrences.size(), 6);
-  EXPECT_EQ(s->weightedPositions.size(), 6);
-  EXPECT_EQ(s->cardinalityReason.size(), 3);
-  EXPECT_EQ(s->weightedReason.size(), 3);
-  EXPECT_EQ(s->reasonLength.size(), 3);
-  EXPECT_EQ(s->pbProcessed.size(), 3);
-  EXPECT_EQ(s->reasonLength[2], 0);
-  EXPECT_EQ(s->pbProcessed[2], 0);
+  EXPECT_EQ(pbState(*s).cardinalityOccurrences.size(), 6);
+  EXPECT_EQ(pbState(*s).weightedOccurrences.size(), 6);
+  EXPECT_EQ(pbState(*s).weightedPositions.size(), 6);
+  EXPECT_EQ(pbState(*s).cardinalityReason.size(), 3);
+  EXPECT_EQ(pbState(*s).weightedReason.size(), 3);
+  EXPECT_EQ(pbState(*s).reasonLength.size(), 3);
+  EXPECT_EQ(pbState(*s).pbProcessed.size(), 3);
+  EXPECT_EQ(pbState(*s).reasonLength[2], 0);
+  EXPECT_EQ(pbState(*s).pbProcessed[2], 0);
 }
 
 // A sum that needs more than 32 bits once normalised cannot be stored.

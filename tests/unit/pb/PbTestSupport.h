@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pb/PseudoBooleanSolver.h"
+#include "support/LayerAccess.h"
 #include "support/Literals.h"
 
 namespace pbtest {

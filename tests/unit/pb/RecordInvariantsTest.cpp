@@ -48,20 +48,20 @@ TEST(PbRecordInvariants, CountersThatDisagreeAreFound) {
       {"cardinality slack off by one",
        [](PseudoBooleanSolver& s) {
          propagateAll(s);
-         s.cardinalityConstraints[0]->slack++;
+         pbState(s).cardinalityConstraints[0]->slack++;
        }},
       {"weighted slack off by one",
        [](PseudoBooleanSolver& s) {
          propagateAll(s);
-         s.weightedConstraints[0]->slack--;
+         pbState(s).weightedConstraints[0]->slack--;
        }},
       {"tight record with an open literal",
        [](PseudoBooleanSolver& s) {
-         CardinalityConstraint& r = *s.cardinalityConstraints[0];
+         CardinalityConstraint& r = *pbState(s).cardinalityConstraints[0];
          r.falsified.push(lit(1));
          r.slack--;
-         s.pbProcessed[0] = 1;
-         s.pbHead = s.propagationHead = s.trail.size();
+         pbState(s).pbProcessed[0] = 1;
+         pbState(s).pbHead = s.propagationHead = s.trail.size();
        }},
   };
   for (const Fault& fault : faults) {

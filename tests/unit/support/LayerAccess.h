@@ -1,0 +1,132 @@
+// The single access point of the unit tests to the private state of the
+// pseudo-Boolean and ASP layers: references to every data member, so that a
+// test can check what an operation left behind or set up a state directly.
+//   pbState(solver).pbHead, aspState(solver).sourceRule
+#pragma once
+
+#include "asp/AspSolver.h"
+#include "pb/PseudoBooleanSolver.h"
+
+namespace tessar {
+
+struct PseudoBooleanTestAccess {
+  explicit PseudoBooleanTestAccess(PseudoBooleanSolver& s)
+      : cardinalityConstraints(s.cardinalityConstraints),
+        cardinalityOccurrences(s.cardinalityOccurrences),
+        weightedConstraints(s.weightedConstraints),
+        weightedOccurrences(s.weightedOccurrences),
+        weightedPositions(s.weightedPositions),
+        cardinalityReason(s.cardinalityReason),
+        weightedReason(s.weightedReason),
+        reasonLength(s.reasonLength),
+        pbImplied(s.pbImplied),
+        pbProcessed(s.pbProcessed),
+        pbHead(s.pbHead),
+        conflictCardinality(s.conflictCardinality),
+        conflictWeighted(s.conflictWeighted),
+        conflictLiteral(s.conflictLiteral),
+        termPosition(s.termPosition) {}
+  decltype(PseudoBooleanSolver::cardinalityConstraints)& cardinalityConstraints;
+  decltype(PseudoBooleanSolver::cardinalityOccurrences)& cardinalityOccurrences;
+  decltype(PseudoBooleanSolver::weightedConstraints)& weightedConstraints;
+  decltype(PseudoBooleanSolver::weightedOccurrences)& weightedOccurrences;
+  decltype(PseudoBooleanSolver::weightedPositions)& weightedPositions;
+  decltype(PseudoBooleanSolver::cardinalityReason)& cardinalityReason;
+  decltype(PseudoBooleanSolver::weightedReason)& weightedReason;
+  decltype(PseudoBooleanSolver::reasonLength)& reasonLength;
+  decltype(PseudoBooleanSolver::pbImplied)& pbImplied;
+  decltype(PseudoBooleanSolver::pbProcessed)& pbProcessed;
+  decltype(PseudoBooleanSolver::pbHead)& pbHead;
+  decltype(PseudoBooleanSolver::conflictCardinality)& conflictCardinality;
+  decltype(PseudoBooleanSolver::conflictWeighted)& conflictWeighted;
+  decltype(PseudoBooleanSolver::conflictLiteral)& conflictLiteral;
+  decltype(PseudoBooleanSolver::termPosition)& termPosition;
+};
+inline PseudoBooleanTestAccess pbState(PseudoBooleanSolver& s) { return PseudoBooleanTestAccess(s); }
+// Tests only read through a view of a const solver.
+inline PseudoBooleanTestAccess pbState(const PseudoBooleanSolver& s) {
+  return PseudoBooleanTestAccess(const_cast<PseudoBooleanSolver&>(s));
+}
+
+struct AspTestAccess {
+  explicit AspTestAccess(AspSolver& s)
+      : atomVariables(s.atomVariables),
+        atomNames(s.atomNames),
+        rules(s.rules),
+        weightRules(s.weightRules),
+        ruleOccurrences(s.ruleOccurrences),
+        definingWeightRules(s.definingWeightRules),
+        positiveWeightOccurrences(s.positiveWeightOccurrences),
+        negativeWeightOccurrences(s.negativeWeightOccurrences),
+        pendingAtoms(s.pendingAtoms),
+        stamp(s.stamp),
+        stampCounter(s.stampCounter),
+        isFact(s.isFact),
+        programHead(s.programHead),
+        mergePosition(s.mergePosition),
+        cyclicRules(s.cyclicRules),
+        ruleBodyLiteral(s.ruleBodyLiteral),
+        ruleInternalAtoms(s.ruleInternalAtoms),
+        openInternalCount(s.openInternalCount),
+        ruleHeadAtom(s.ruleHeadAtom),
+        rulesWithBodyLiteral(s.rulesWithBodyLiteral),
+        headRules(s.headRules),
+        internalOccurrences(s.internalOccurrences),
+        weightOfCyclicRule(s.weightOfCyclicRule),
+        cyclicWeightRules(s.cyclicWeightRules),
+        internalWeights(s.internalWeights),
+        sourceRule(s.sourceRule),
+        atomsToCheck(s.atomsToCheck),
+        explanations(s.explanations),
+        explanationIndex(s.explanationIndex),
+        falsifiedAtoms(s.falsifiedAtoms),
+        conflictExplanation(s.conflictExplanation),
+        supportChanges(s.supportChanges),
+        foundingStack(s.foundingStack),
+        unfoundedSet(s.unfoundedSet),
+        answerCount(s.answerCount),
+        wantedAnswers(s.wantedAnswers),
+        clauseBuffer(s.clauseBuffer) {}
+  decltype(AspSolver::atomVariables)& atomVariables;
+  decltype(AspSolver::atomNames)& atomNames;
+  decltype(AspSolver::rules)& rules;
+  decltype(AspSolver::weightRules)& weightRules;
+  decltype(AspSolver::ruleOccurrences)& ruleOccurrences;
+  decltype(AspSolver::definingWeightRules)& definingWeightRules;
+  decltype(AspSolver::positiveWeightOccurrences)& positiveWeightOccurrences;
+  decltype(AspSolver::negativeWeightOccurrences)& negativeWeightOccurrences;
+  decltype(AspSolver::pendingAtoms)& pendingAtoms;
+  decltype(AspSolver::stamp)& stamp;
+  decltype(AspSolver::stampCounter)& stampCounter;
+  decltype(AspSolver::isFact)& isFact;
+  decltype(AspSolver::programHead)& programHead;
+  decltype(AspSolver::mergePosition)& mergePosition;
+  decltype(AspSolver::cyclicRules)& cyclicRules;
+  decltype(AspSolver::ruleBodyLiteral)& ruleBodyLiteral;
+  decltype(AspSolver::ruleInternalAtoms)& ruleInternalAtoms;
+  decltype(AspSolver::openInternalCount)& openInternalCount;
+  decltype(AspSolver::ruleHeadAtom)& ruleHeadAtom;
+  decltype(AspSolver::rulesWithBodyLiteral)& rulesWithBodyLiteral;
+  decltype(AspSolver::headRules)& headRules;
+  decltype(AspSolver::internalOccurrences)& internalOccurrences;
+  decltype(AspSolver::weightOfCyclicRule)& weightOfCyclicRule;
+  decltype(AspSolver::cyclicWeightRules)& cyclicWeightRules;
+  decltype(AspSolver::internalWeights)& internalWeights;
+  decltype(AspSolver::sourceRule)& sourceRule;
+  decltype(AspSolver::atomsToCheck)& atomsToCheck;
+  decltype(AspSolver::explanations)& explanations;
+  decltype(AspSolver::explanationIndex)& explanationIndex;
+  decltype(AspSolver::falsifiedAtoms)& falsifiedAtoms;
+  decltype(AspSolver::conflictExplanation)& conflictExplanation;
+  decltype(AspSolver::supportChanges)& supportChanges;
+  decltype(AspSolver::foundingStack)& foundingStack;
+  decltype(AspSolver::unfoundedSet)& unfoundedSet;
+  decltype(AspSolver::answerCount)& answerCount;
+  decltype(AspSolver::wantedAnswers)& wantedAnswers;
+  decltype(AspSolver::clauseBuffer)& clauseBuffer;
+};
+inline AspTestAccess aspState(AspSolver& s) { return AspTestAccess(s); }
+// Tests only read through a view of a const solver.
+inline AspTestAccess aspState(const AspSolver& s) { return AspTestAccess(const_cast<AspSolver&>(s)); }
+
+}  // namespace tessar
