@@ -20,8 +20,8 @@ mkdir -p "$build/artifacts" "$build/logs"
 # target, seed folders, dictionary, leak check (as in fuzz/CMakeLists.txt)
 targets=(
   "fuzz_read_dimacs|cnf|dimacs|1" "fuzz_read_wcnf|wcnf|wcnf|1" "fuzz_read_opb|opb|opb|1"
-  "fuzz_read_asp|asp|asp|0" "fuzz_mode_sat|cnf|dimacs|1" "fuzz_mode_maxsat|wcnf|wcnf|1"
-  "fuzz_mode_pbs|opb|opb|1" "fuzz_mode_asp|asp|asp|0")
+  "fuzz_read_asp|asp|asp|1" "fuzz_mode_sat|cnf|dimacs|1" "fuzz_mode_maxsat|wcnf|wcnf|1"
+  "fuzz_mode_pbs|opb|opb|1" "fuzz_mode_asp|asp|asp|1")
 seeds() {
   case "$1" in
     cnf) echo "$root/fuzz/seeds/cnf $root/examples/sat $root/tests/e2e/fixtures/sat" ;;

@@ -3,6 +3,7 @@
 // Every rule is simplified against the level-0 assignment as it is read,
 // and every literal it fixes at level 0 simplifies the rules before it.
 #include <cstdio>
+#include <memory>
 
 #include "asp/AspSolver.h"
 #include "stats/Statistics.h"
@@ -151,7 +152,8 @@ void AspSolver::readBasicRule(InputBuffer& in) {
   const int32_t s = drawStamps(3);
   const int32_t headStamp = s - 2, negativeStamp = s - 1, positiveStamp = s;
 
-  Rule* rule = new Rule();
+  // Owned here until stored, so that an input error releases it.
+  std::unique_ptr<Rule> rule(new Rule());
   bool constraint = head == 1;
   bool negatedHead = false;  // h :- not h, B
   Variable h = -1;
@@ -159,7 +161,6 @@ void AspSolver::readBasicRule(InputBuffer& in) {
     h = atomVariable(head);
     if (isFact[h]) {
       skipAtoms(in, n);
-      delete rule;
       return;
     }
     if (isFalse(cdcl::positiveLiteral(h))) {
@@ -192,7 +193,6 @@ void AspSolver::readBasicRule(InputBuffer& in) {
         continue;
       } else if (value == cdcl::valueTrue) {
         skipAtoms(in, n - i - 1);
-        delete rule;
         return;
       } else {
         rule->elements.push(makeElement(v, negativeBody));
@@ -201,7 +201,6 @@ void AspSolver::readBasicRule(InputBuffer& in) {
     } else {
       if (stamp[v] == headStamp || stamp[v] == negativeStamp || value == cdcl::valueFalse) {
         skipAtoms(in, n - i - 1);
-        delete rule;
         return;
       }
       if (stamp[v] == positiveStamp) continue;
@@ -217,17 +216,15 @@ void AspSolver::readBasicRule(InputBuffer& in) {
     for (RuleElement e : rule->elements) clauseBuffer.push(clauseLiteral(e));
     if (negatedHead) clauseBuffer.push(cdcl::positiveLiteral(h));
     addClauseVector(clauseBuffer);
-    delete rule;
     return;
   }
 
   if (rule->size() == 1) {
     isFact[h] = 1;
     addUnit(cdcl::positiveLiteral(h));
-    delete rule;
     return;
   }
-  storeRule(rule);
+  storeRule(rule.release());
 }
 
 void AspSolver::readChoiceRule(InputBuffer& in) {
@@ -291,7 +288,7 @@ void AspSolver::readChoiceRule(InputBuffer& in) {
 }
 
 void AspSolver::readConstraintRule(InputBuffer& in) {
-  WeightRule* w = new WeightRule();
+  std::unique_ptr<WeightRule> w(new WeightRule());  // released by an input error
   w->head = makeElement(weightRuleHead(readAtom(in)), supportedHead);
   const int32_t n = in.readInteger();
   const int32_t m = in.readInteger();
@@ -301,11 +298,11 @@ void AspSolver::readConstraintRule(InputBuffer& in) {
     w->elements.push(makeElement(atomVariable(readAtom(in)), i < m ? negativeBody : positiveBody));
     w->weights.push(1);
   }
-  finishWeightRule(w);
+  finishWeightRule(w.release());
 }
 
 void AspSolver::readWeightRule(InputBuffer& in) {
-  WeightRule* w = new WeightRule();
+  std::unique_ptr<WeightRule> w(new WeightRule());  // released by an input error
   w->head = makeElement(weightRuleHead(readAtom(in)), supportedHead);
   w->bound = in.readInteger();
   const int32_t n = in.readInteger();
@@ -319,7 +316,7 @@ void AspSolver::readWeightRule(InputBuffer& in) {
     if (weight < 0) parseError("Negative weight: %d", weight);
     w->weights.push(weight);
   }
-  finishWeightRule(w);
+  finishWeightRule(w.release());
 }
 
 void AspSolver::finishWeightRule(WeightRule* w) {

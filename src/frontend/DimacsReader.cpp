@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "frontend/ClauseLiterals.h"
 #include "frontend/InputBuffer.h"
 #include "frontend/SatSolver.h"
 
@@ -19,61 +20,6 @@ void matchHeader(InputBuffer& in) {
   }
 }
 
-// The literals of one clause in input order. Repeated literals do not count
-// towards the clause size limit (the engine drops them anyway): once the
-// limit is reached, the literals are marked and repeats are left out from
-// then on; a literal whose complement is present makes the clause a
-// tautology, which is dropped as the engine would drop it.
-class ClauseLiterals {
- public:
-  void clear() {
-    if (marking)
-      for (Literal l : literals) seen[l] = 0;
-    marking = false;
-    tautology = false;
-    literals.clear();
-  }
-
-  void add(Literal l, int variableCount) {
-    if (tautology) return;
-    if (!marking && literals.size() == cdcl::Clause::maxSize) startMarking(variableCount);
-    if (marking) {
-      seen.growTo(2 * variableCount, 0);
-      if (seen[l]) return;
-      if (seen[cdcl::negate(l)]) {
-        tautology = true;
-        return;
-      }
-      checkClauseRoom(literals.size(), cdcl::Clause::maxSize);
-      seen[l] = 1;
-    }
-    literals.push(l);
-  }
-
-  bool isTautology() const { return tautology; }
-  cdcl::Vector<Literal>& list() { return literals; }
-
- private:
-  void startMarking(int variableCount) {
-    marking = true;
-    seen.growTo(2 * variableCount, 0);
-    int kept = 0;
-    for (int i = 0; i < literals.size(); i++) {
-      Literal l = literals[i];
-      if (seen[l]) continue;
-      if (seen[cdcl::negate(l)]) tautology = true;
-      seen[l] = 1;
-      literals[kept++] = l;
-    }
-    literals.truncate(kept);
-  }
-
-  cdcl::Vector<Literal> literals;
-  cdcl::Vector<uint8_t> seen;  // by literal, while marking
-  bool marking = false;
-  bool tautology = false;
-};
-
 }  // namespace
 
 void SatSolver::parse(gzFile input) {
@@ -81,7 +27,7 @@ void SatSolver::parse(gzFile input) {
   int64_t declaredVariables = 0;
   int64_t declaredClauses = 0;
   int64_t clauseCount = 0;
-  ClauseLiterals clause;
+  ClauseLiterals clause(cdcl::Clause::maxSize);
 
   for (;;) {
     in.skipWhitespace();
@@ -101,8 +47,9 @@ void SatSolver::parse(gzFile input) {
         if (number == 0) break;
         Variable v = Variable(checkedVariableNumber(number) - 1);
         while (variableCount() <= v) addVariable();
-        clause.add(cdcl::makeLiteral(v, number < 0), variableCount());
+        clause.add(cdcl::makeLiteral(v, number < 0));
       }
+      // The engine would drop a tautology as well.
       if (clause.isTautology()) continue;
       clause.list().copyTo(scratchClause);
       addClauseVector(scratchClause);

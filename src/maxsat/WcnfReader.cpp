@@ -16,6 +16,7 @@
 // lower bound.
 #include <cstdio>
 
+#include "frontend/ClauseLiterals.h"
 #include "frontend/InputBuffer.h"
 #include "maxsat/MaxSatSolver.h"
 #include "options/ProcessEnd.h"
@@ -26,7 +27,21 @@ namespace {
 
 // A clause must fit the clause size field, with room for the relaxation
 // literal a soft clause receives.
-void checkClauseLength(int literalsSoFar) { checkClauseRoom(literalsSoFar, cdcl::Clause::maxSize - 1); }
+constexpr int clauseSizeLimit = cdcl::Clause::maxSize - 1;
+
+// The clause as the engine is to receive it. A tautology found beyond the
+// size limit shrinks to one literal and its complement, which the engine
+// treats as it would treat the whole clause.
+Vector<Literal>& readyClause(ClauseLiterals& clause) {
+  Vector<Literal>& literals = clause.list();
+  if (clause.isTautology()) {
+    Literal witness = clause.tautologyWitness();
+    literals.clear();
+    literals.push(witness);
+    literals.push(cdcl::negate(witness));
+  }
+  return literals;
+}
 
 bool isBlankOnLine(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -97,7 +112,7 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
   bool hasTopWeight = false;
   int64_t topWeight = -1;
   int64_t clauseCount = 0;
-  Vector<Literal> clause;
+  ClauseLiterals clause(clauseSizeLimit);
 
   for (;;) {
     in.skipWhitespace();
@@ -145,14 +160,13 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
       int32_t number = in.readInteger();
       if (number == 0) break;
       Variable v = variables.engineVariable(checkedVariableNumber(number) - 1);
-      checkClauseLength(clause.size());
-      clause.push(cdcl::makeLiteral(v, number < 0));
+      clause.add(cdcl::makeLiteral(v, number < 0));
     }
     if (hasTopWeight && weight == topWeight) {
-      addClauseVector(clause);
+      addClauseVector(readyClause(clause));
     } else {
       countSoftWeight(weight);
-      addSoftClause(clause, weight);
+      addSoftClause(readyClause(clause), weight);
     }
   }
 
@@ -170,6 +184,7 @@ void MaxSatSolver::readEvaluationFormat(InputBuffer& in) {
   Vector<int32_t> numbers;
   Vector<int64_t> clauseWeights;
   int64_t largestVariable = 0;
+  ClauseLiterals clause(clauseSizeLimit);
 
   for (;;) {
     in.skipWhitespace();
@@ -187,29 +202,32 @@ void MaxSatSolver::readEvaluationFormat(InputBuffer& in) {
       countSoftWeight(weight);
     }
     clauseWeights.push(weight);
-    for (int length = 0;; length++) {
+    clause.clear();
+    for (;;) {
       int32_t number = in.readInteger();
-      numbers.push(number);
       if (number == 0) break;
-      checkClauseLength(length);
       int64_t magnitude = checkedVariableNumber(number);
       if (magnitude > largestVariable) largestVariable = magnitude;
+      clause.add(cdcl::makeLiteral(Variable(magnitude - 1), number < 0));
     }
+    for (Literal l : readyClause(clause))
+      numbers.push(cdcl::isNegative(l) ? -(cdcl::variableOf(l) + 1) : cdcl::variableOf(l) + 1);
+    numbers.push(0);
   }
 
   while (variableCount() < largestVariable) addVariable();
   inputVariableCount = int32_t(largestVariable);
 
-  Vector<Literal> clause;
+  Vector<Literal> literals;
   int position = 0;
   for (int64_t weight : clauseWeights) {
-    clause.clear();
+    literals.clear();
     for (int32_t number = numbers[position++]; number != 0; number = numbers[position++])
-      clause.push(cdcl::makeLiteral(Variable((number < 0 ? -int64_t(number) : number) - 1), number < 0));
+      literals.push(cdcl::makeLiteral(Variable((number < 0 ? -int64_t(number) : number) - 1), number < 0));
     if (weight < 0)
-      addClauseVector(clause);
+      addClauseVector(literals);
     else
-      addSoftClause(clause, weight);
+      addSoftClause(literals, weight);
   }
 }
 

@@ -73,6 +73,50 @@ class OverLongClauses(tt.TessarTestCase):
         self.assertEqual((result.status, result.stdout, result.stderr),
                          (3, "", "PARSE ERROR! Clause too long: more than %d literals\n" % CLAUSE_MAX))
 
+    def test_repeated_literals_in_weighted_clauses(self):
+        # Each long clause repeats one short clause's literals millions of
+        # times: the run must print exactly what the short clause gives.
+        n = CLAUSE_MAX + 100
+        cases = [
+            # (name, long file, equivalent short file, status line, model line)
+            ("classic soft unit", "p wcnf 2 2 10\n10 1 2 0\n3 " + "-1 " * n + "0\n",
+             "p wcnf 2 2 10\n10 1 2 0\n3 -1 0\n", "s OPTIMUM FOUND", "v -1 2"),
+            ("classic hard unit", "p wcnf 2 2 10\n10 " + "1 " * n + "0\n3 -1 0\n",
+             "p wcnf 2 2 10\n10 1 0\n3 -1 0\n", "s OPTIMUM FOUND", "v 1 -2"),
+            ("classic soft binary", "p wcnf 2 3 10\n10 -1 0\n10 -2 0\n4 " + "1 " * n + "2 " * n + "0\n",
+             "p wcnf 2 3 10\n10 -1 0\n10 -2 0\n4 1 2 0\n", "s OPTIMUM FOUND", "v -1 -2"),
+            ("classic soft tautology", "p wcnf 2 2 10\n10 -1 0\n5 " + "1 " * n + "-1 2 0\n",
+             "p wcnf 2 2 10\n10 -1 0\n5 1 -1 0\n", "s OPTIMUM FOUND", None),
+            ("header-less soft unit", "h 1 2 0\n3 " + "-1 " * n + "0\n", "h 1 2 0\n3 -1 0\n",
+             "s OPTIMUM FOUND", "v 01"),
+            ("header-less hard unit", "h " + "-2 " * n + "0\n2 2 0\n1 1 0\n", "h -2 0\n2 2 0\n1 1 0\n",
+             "s OPTIMUM FOUND", "v 10"),
+            ("header-less hard tautology", "h " + "1 " * n + "-1 0\n2 -1 0\n", "h 1 -1 0\n2 -1 0\n",
+             "s OPTIMUM FOUND", "v 0"),
+            ("header-less unsatisfiable", "h " + "1 " * n + "0\nh " + "-1 " * n + "0\n1 1 0\n",
+             "h 1 0\nh -1 0\n1 1 0\n", "UNSATISFIABLE", None),
+        ]
+        for name, long_text, short_text, status_line, model in cases:
+            with self.subTest(name):
+                result = tt.run([], long_text, name="tessar")
+                short = tt.run([], short_text, name="tessar")
+                self.assertEqual((result.lines, result.status, result.stderr),
+                                 (short.lines, short.status, short.stderr), msg=repr(result))
+                self.assertIn(status_line, result.lines, msg=repr(result))
+                self.assertEqual(result.status, 20 if status_line == "UNSATISFIABLE" else 10)
+                if model is not None:
+                    self.assertEqual(result.lines[-1], model, msg=repr(result))
+
+    def test_distinct_weighted_literals_beyond_the_limit_are_refused(self):
+        # A soft clause keeps one place for its relaxation literal.
+        literals = " ".join(str(v) for v in range(1, CLAUSE_MAX + 1)) + " " + "1 " * 5 + "0\n"
+        for name, text in [("classic", "p wcnf %d 1 9\n9 %s" % (CLAUSE_MAX, literals)),
+                           ("header-less", "h " + literals)]:
+            with self.subTest(name):
+                result = tt.run([], text, name="tessar")
+                self.assertEqual((result.status, result.stdout, result.stderr),
+                                 (3, "", "PARSE ERROR! Clause too long: more than %d literals\n" % (CLAUSE_MAX - 1)))
+
 
 def limit_address_space():
     limit = 1 << 30
