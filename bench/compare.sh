@@ -17,6 +17,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+# shellcheck source=lib/common.sh
+. "$here/lib/common.sh"
 
 rev=HEAD
 limit=10
@@ -43,24 +45,15 @@ fi
 
 work="$here/results/compare"
 mkdir -p "$work"
-build() {  # source folder, build folder
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
-  cmake --build "$2" -j"$(nproc)" --target tessar tessar-flags >/dev/null
-}
 
-commit="$(git -C "$root" rev-parse --short "$rev")"
-before_src="$work/src-$commit"
-if [ ! -x "$work/build-$commit/tessar-flags" ]; then
-  rm -rf "$before_src" && mkdir -p "$before_src"
-  git -C "$root" archive "$commit" | tar -x -C "$before_src"
-  build "$before_src" "$work/build-$commit"
-fi
+before="$(built_commit "$root" "$rev" "$work")"
+commit="${before##*/build-}"
 if [ -z "$after" ]; then
   after="$work/build-tree"
-  build "$root" "$after"
+  build_release "$root" "$after"
 fi
 cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
 
 echo "comparing $commit with ${after}" >&2
-exec python3 "$here/lib/compare_outputs.py" --before "$work/build-$commit" --after "$after" \
+exec python3 "$here/lib/compare_outputs.py" --before "$before" --after "$after" \
   --preload "$work/fixed_clock.so" --limit "$limit" --jobs "$jobs" "${mode[@]}" "${configs[@]}" "$@"

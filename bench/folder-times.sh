@@ -13,6 +13,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+# shellcheck source=lib/common.sh
+. "$here/lib/common.sh"
 
 rev=HEAD~1
 limit=10
@@ -35,21 +37,13 @@ fi
 
 work="$here/results/compare"
 mkdir -p "$work"
-build() {  # source folder, build folder
-  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
-  cmake --build "$2" -j"$(nproc)" --target tessar tessar-flags >/dev/null
-}
-commit="$(git -C "$root" rev-parse --short "$rev")"
-if [ ! -x "$work/build-$commit/tessar-flags" ]; then
-  rm -rf "$work/src-$commit" && mkdir -p "$work/src-$commit"
-  git -C "$root" archive "$commit" | tar -x -C "$work/src-$commit"
-  build "$work/src-$commit" "$work/build-$commit"
-fi
+before="$(built_commit "$root" "$rev" "$work")"
+commit="${before##*/build-}"
 if [ -z "$after" ]; then
   after="$work/build-tree"
-  build "$root" "$after"
+  build_release "$root" "$after"
 fi
 cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
 echo "CPU time of $commit against $after" >&2
-exec python3 "$here/lib/folder_times.py" --before "$work/build-$commit" --after "$after" \
+exec python3 "$here/lib/folder_times.py" --before "$before" --after "$after" \
   --preload "$work/fixed_clock.so" --limit "$limit" --jobs "$jobs" "$@"

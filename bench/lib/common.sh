@@ -18,3 +18,22 @@ built_binary() {
   fi
   printf '%s\n' "$root/build/$target"
 }
+
+# Release build of tessar and tessar-flags from a source folder.
+build_release() {  # source folder, build folder
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
+  cmake --build "$2" -j"$(nproc)" --target tessar tessar-flags >/dev/null
+}
+
+# Prints the folder holding a Release build of commit $2 of repository $1,
+# made once under $3 from an archive of that commit.
+built_commit() {  # repository, commit, work folder
+  local commit
+  commit="$(git -C "$1" rev-parse --short "$2")"
+  if [ ! -x "$3/build-$commit/tessar-flags" ]; then
+    rm -rf "$3/src-$commit" && mkdir -p "$3/src-$commit"
+    git -C "$1" archive "$commit" | tar -x -C "$3/src-$commit"
+    build_release "$3/src-$commit" "$3/build-$commit"
+  fi
+  printf '%s\n' "$3/build-$commit"
+}
