@@ -3,31 +3,18 @@
 // release does nothing, so the caller's process never ends here.
 #include "tessar/ipamir.h"
 
-#include <new>
-
-#include "engine/Types.h"
+#include "library/Guarded.h"
 #include "library/IncrementalMaxSatSolver.h"
 
 namespace {
 
-struct Handle {
-  tessar::IncrementalMaxSatSolver solver;
-  bool broken = false;
-};
+using Handle = tessar::GuardedSolver<tessar::IncrementalMaxSatSolver>;
 
 Handle* handleOf(void* s) { return static_cast<Handle*>(s); }
 
-template <class Call, class Result>
+template <class Result, class Call>
 Result guarded(void* s, Result otherwise, Call call) {
-  Handle* handle = handleOf(s);
-  if (handle->broken) return otherwise;
-  try {
-    return call(handle->solver);
-  } catch (const cdcl::OutOfMemoryException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  handle->broken = true;
-  return otherwise;
+  return handleOf(s)->run(otherwise, call);
 }
 
 }  // namespace
@@ -36,14 +23,7 @@ extern "C" {
 
 const char* ipamir_signature(void) { return "tessar"; }
 
-void* ipamir_init(void) {
-  try {
-    return new Handle();
-  } catch (const cdcl::OutOfMemoryException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  return nullptr;
-}
+void* ipamir_init(void) { return Handle::create(); }
 
 void ipamir_release(void* s) { delete handleOf(s); }
 

@@ -3,32 +3,18 @@
 // release does nothing, so the caller's process never ends here.
 #include "tessar/ipasir.h"
 
-#include <new>
-
+#include "library/Guarded.h"
 #include "library/IncrementalSatSolver.h"
 
 namespace {
 
-struct Handle {
-  tessar::IncrementalSatSolver solver;
-  bool broken = false;
-};
+using Handle = tessar::GuardedSolver<tessar::IncrementalSatSolver>;
 
 Handle* handleOf(void* s) { return static_cast<Handle*>(s); }
 
-// Runs a call on a solver that still works, marking it broken when memory
-// runs out; returns the call's result, or `otherwise`.
-template <class Call, class Result>
+template <class Result, class Call>
 Result guarded(void* s, Result otherwise, Call call) {
-  Handle* handle = handleOf(s);
-  if (handle->broken) return otherwise;
-  try {
-    return call(handle->solver);
-  } catch (const cdcl::OutOfMemoryException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  handle->broken = true;
-  return otherwise;
+  return handleOf(s)->run(otherwise, call);
 }
 
 }  // namespace
@@ -37,14 +23,7 @@ extern "C" {
 
 const char* ipasir_signature(void) { return "tessar"; }
 
-void* ipasir_init(void) {
-  try {
-    return new Handle();
-  } catch (const cdcl::OutOfMemoryException&) {
-  } catch (const std::bad_alloc&) {
-  }
-  return nullptr;
-}
+void* ipasir_init(void) { return Handle::create(); }
 
 void ipasir_release(void* s) { delete handleOf(s); }
 
