@@ -251,9 +251,13 @@ void MaxSatSolver::optimize() {
           // The soft literal is false in every model: it pays the core
           // weight, and any weight above it stays for the next core.
           lowerCoreWeight(coreAtHand[0], coreWeight);
-          if (coreStrategy == &MaxSatSolver::coreOll) reachTotalizerOutput(coreAtHand[0], coreWeight);
+          if (coreStrategy == &MaxSatSolver::coreOll) {
+            reachTotalizerOutput(coreAtHand[0], coreWeight);
+            exhaustTotalizer(rootOfTotalizerOutput(coreAtHand[0]));
+          }
         } else if (coreAtHand.size() >= 2) {
           (this->*coreStrategy)(coreAtHand, coreWeight);
+          if (coreStrategy == &MaxSatSolver::coreOll) exhaustTotalizer(lastTotalizerRoot);
         }
         coreAtHand.clear();
         continue;

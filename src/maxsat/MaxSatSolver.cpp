@@ -69,6 +69,7 @@ MaxSatSolver::MaxSatSolver()
   minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
   relaxationSelectors = fast || cdcl::options::maxsatSelectors();
   levelGainPercent = fast ? 100 : cdcl::options::maxsatLevelGain();
+  exhaustConflicts = cdcl::options::maxsatExhaust();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

@@ -130,6 +130,18 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // A core reached the soft literal of coreLiteral: when that is a root
   // output, the next output takes on w (a unit core included).
   void reachTotalizerOutput(Literal coreLiteral, int64_t w);
+  // The root whose output coreLiteral is (-1 for none).
+  int32_t rootOfTotalizerOutput(Literal coreLiteral) const;
+
+  // ---- Core exhaustion (CoreExhaustion.cpp) -------------------------------
+  // While the soft output of the totalizer rooted at `root` is false in
+  // every model (its negation alone is a core, found within
+  // exhaustConflicts conflicts), pays it into the lower bound and moves its
+  // weight to the next output.
+  void exhaustTotalizer(int32_t root);
+  // Solves under the assumption list with a conflict budget, leaving the
+  // restart rule's global LBD average as it was before the solve.
+  TruthValue solveWithinBudget(uint64_t budget);
 
   using CoreStrategy = void (MaxSatSolver::*)(Vector<Literal>&, int64_t);
   // The routine of each maxsat-strat choice, by its index in the option's
@@ -183,6 +195,9 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t levelGainPercent = 0;
   // Variables beyond the input's count as selectors for the engine.
   bool relaxationSelectors = false;
+  // Conflicts per core-exhaustion probe (0: no exhaustion).
+  int64_t exhaustConflicts = 0;
+  int32_t lastTotalizerRoot = -1;  // of the latest oll core
 };
 
 template <class Settled>

@@ -84,6 +84,11 @@ void MaxSatSolver::reachTotalizerOutput(Literal coreLiteral, int64_t w) {
     addTotalizerWeight(totalizerRootOf[v], totalizerCountOf[v] + 1, w);
 }
 
+int32_t MaxSatSolver::rootOfTotalizerOutput(Literal coreLiteral) const {
+  Variable v = cdcl::variableOf(coreLiteral);
+  return v < totalizerRootOf.size() ? totalizerRootOf[v] : -1;
+}
+
 void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
   totalizerRootOf.growTo(variableCount(), -1);
   totalizerCountOf.growTo(variableCount(), -1);
@@ -92,6 +97,7 @@ void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
   for (Literal x : core) reachTotalizerOutput(x, w);
   int32_t root = buildTotalizer(core, 0, core.size());
   addTotalizerWeight(root, 2, w);
+  lastTotalizerRoot = root;
   core.clear();
 }
 

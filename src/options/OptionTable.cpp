@@ -120,6 +120,11 @@ IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "(-1: sized by CPU time).",
                                -1, {-1, INT32_MAX});
 
+IntOption maxsatExhaust("FAST MAXSAT", "maxsat-exhaust",
+                        "With maxsat-strat=oll, conflicts per probe of a totalizer's soft output alone, "
+                        "repeated while it is a core (0: no core exhaustion).",
+                        0, {0, INT32_MAX});
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -134,7 +139,8 @@ struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
     Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain, &maxsatMinimizeBudget, &ollNote,         &stats};
+                       &maxsatLevelGain, &maxsatMinimizeBudget, &maxsatExhaust,   &ollNote,
+                       &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -51,5 +51,6 @@ extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
 extern IntOption maxsatLevelGain;
+extern IntOption maxsatExhaust;
 
 }  // namespace cdcl::options
