@@ -15,7 +15,9 @@ STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "o
               "pmres", "pmres-reverse", "pmres-log", "pmres-split-conj", "kdyn", "oll"]
 # Each option of the fast configuration alone, then the configuration itself.
 FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
-                ["-maxsat-level-gain=100"], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
+                ["-maxsat-level-gain=100"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
+                ["-maxsat-strat=oll", "-maxsat-exhaust=50", "-maxsat-level-gain=100", "-maxsat-disjcores=no"],
+                ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
 CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS
 
 
