@@ -68,8 +68,8 @@ MaxSatSolver::MaxSatSolver()
   bestModelPhases = cdcl::options::maxsatBestPhase();
   minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
   relaxationSelectors = fast || cdcl::options::maxsatSelectors();
-  levelGainPercent = fast ? 100 : cdcl::options::maxsatLevelGain();
-  exhaustConflicts = cdcl::options::maxsatExhaust();
+  levelGainPercent = fast ? 300 : cdcl::options::maxsatLevelGain();
+  exhaustConflicts = fast ? 1000 : cdcl::options::maxsatExhaust();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();
