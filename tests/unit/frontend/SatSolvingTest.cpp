@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "frontend/SatSolver.h"
+#include "support/LayerAccess.h"
 #include "support/Literals.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool modelSatisfies(const SatSolver& solver, std::initializer_list<std::initiali
 
 TEST(FrontendSatSolving, BlockingClauseNegatesTheDecisionsDeepestFirst) {
   SatSolver solver;
-  solver.useElimination = false;
+  simpState(solver).useElimination = false;
   addClause(solver, {1, 2, 3, 4, 5});
   ASSERT_TRUE(solver.eliminate(true));
   ASSERT_EQ(solver.solveOnce(), cdcl::valueTrue);
@@ -68,7 +69,7 @@ TEST(FrontendSatSolving, BlockingClauseNegatesTheDecisionsDeepestFirst) {
 
 TEST(FrontendSatSolving, SingleDecisionIsBlockedByAUnit) {
   SatSolver solver;
-  solver.useElimination = false;
+  simpState(solver).useElimination = false;
   addClause(solver, {1, 2});
   addClause(solver, {-1, -2});
   ASSERT_TRUE(solver.eliminate(true));
@@ -104,7 +105,7 @@ TEST(FrontendSatSolving, StoredModelCompletesEliminatedVariables) {
 
 TEST(FrontendSatSolving, InterruptStopsEveryLaterRun) {
   SatSolver solver;
-  solver.useElimination = false;
+  simpState(solver).useElimination = false;
   addClause(solver, {1, 2, 3});
   addClause(solver, {-1, -2});
   ASSERT_TRUE(solver.eliminate(true));

@@ -37,7 +37,7 @@ std::multiset<std::vector<int>> liveClauses(const SimpSolver& s) {
 
 std::vector<int> stackWords(const SimpSolver& s) {
   std::vector<int> words;
-  for (int i = 0; i < s.eliminationStack.size(); i++) words.push_back(int(s.eliminationStack[i]));
+  for (int i = 0; i < simpState(s).eliminationStack.size(); i++) words.push_back(int(simpState(s).eliminationStack[i]));
   return words;
 }
 
@@ -92,7 +92,7 @@ class SimpEliminationBound : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(SimpEliminationBound, ResolventCountAgainstClausesPlusGrow) {
   const BoundCase& param = GetParam();
   SimpSolver s;
-  s.growthAllowance = param.grow;
+  simpState(s).growthAllowance = param.grow;
   addVariables(s, 10);
   for (Variable v = 1; v < 10; v++) s.freezeVariable(v, true);
   for (const std::vector<int>& c : param.clauses) ASSERT_TRUE(addClause(s, c));
@@ -100,7 +100,7 @@ TEST_P(SimpEliminationBound, ResolventCountAgainstClausesPlusGrow) {
   EXPECT_EQ(s.isEliminated(0), param.eliminated);
   if (!param.eliminated) {
     EXPECT_EQ(liveClauseCount(s), int(param.clauses.size()));
-    EXPECT_TRUE(s.eliminationStack.empty());
+    EXPECT_TRUE(simpState(s).eliminationStack.empty());
   }
 }
 
@@ -126,9 +126,9 @@ TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
   ASSERT_TRUE(s.tryEliminate(0));
   ASSERT_TRUE(s.isEliminated(0));
   EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{2, 3, 4}, {2, 3, 5}}));
-  EXPECT_EQ(s.occurrences[0].size(), 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(1)], 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).occurrences[0].size(), 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(1)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
   // One positive clause against two negative: the positive one is stored
   // with the eliminated literal first, then the negative default.
   EXPECT_EQ(stackWords(s), (std::vector<int>{lit(1), lit(2), lit(3), 3, lit(-1), 1}));
@@ -139,7 +139,7 @@ TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
 // check must not discard them, or the clause set loses constraints.
 TEST(SimpElimination, ImpliedCheckKeepsEveryResolvent) {
   SimpSolver s;
-  s.useImpliedCheck = true;
+  simpState(s).useImpliedCheck = true;
   addVariables(s, 4);
   for (Variable v = 1; v < 4; v++) s.freezeVariable(v, true);
   addClause(s, {1, 2});
@@ -175,8 +175,8 @@ class SimpEliminationLengthLimit : public ::testing::TestWithParam<LengthCase> {
 TEST_P(SimpEliminationLengthLimit, OneLongResolventPreventsElimination) {
   const LengthCase& param = GetParam();
   SimpSolver s;
-  s.resolventSizeLimit = param.limit;
-  s.growthAllowance = 0;
+  simpState(s).resolventSizeLimit = param.limit;
+  simpState(s).growthAllowance = 0;
   addVariables(s, 30);
   for (Variable v = 1; v < 30; v++) s.freezeVariable(v, true);
   std::vector<int> positive{1}, negative{-1};
@@ -294,7 +294,7 @@ TEST(SimpDriver, FrozenAndAssignedVariablesAreNeverEliminated) {
 
 TEST(SimpDriver, AsymmetricBranchingShortensAFrozenVariablesClause) {
   SimpSolver s;
-  s.useAsymmetricBranching = true;
+  simpState(s).useAsymmetricBranching = true;
   addVariables(s, 4);
   for (Variable v = 0; v < 4; v++) s.freezeVariable(v, true);
   addClause(s, {4, 1, 2});  // the others imply (1 2) by propagation
@@ -303,8 +303,8 @@ TEST(SimpDriver, AsymmetricBranchingShortensAFrozenVariablesClause) {
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_FALSE(s.isEliminated(3));
   EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{1, 2}, {1, 3}, {-3, 2}}));
-  EXPECT_TRUE(s.frozenFlags[3]);
-  EXPECT_TRUE(s.preprocessingActive);
+  EXPECT_TRUE(simpState(s).frozenFlags[3]);
+  EXPECT_TRUE(simpState(s).preprocessingActive);
 
   SimpSolver without;
   addVariables(without, 4);
@@ -326,14 +326,14 @@ TEST(SimpDriver, TurningOffReleasesTheListsAndDropsSignatures) {
   addClause(s, {1, 2, 4});
   addClause(s, {-4, 5, 6});
   ASSERT_TRUE(s.runPreprocessing(true));
-  EXPECT_FALSE(s.preprocessingActive);
+  EXPECT_FALSE(simpState(s).preprocessingActive);
   EXPECT_TRUE(s.removeSatisfiedInputs);
   EXPECT_FALSE(s.arena.withSignatures);
-  EXPECT_EQ(s.occurrences.size(), 0);
-  EXPECT_EQ(s.literalOccurrenceCount.size(), 0);
-  EXPECT_EQ(s.touched.size(), 0);
-  EXPECT_TRUE(s.eliminationQueue.empty());
-  EXPECT_EQ(s.subsumptionQueue.bufferSize(), 1);
+  EXPECT_EQ(simpState(s).occurrences.size(), 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount.size(), 0);
+  EXPECT_EQ(simpState(s).touched.size(), 0);
+  EXPECT_TRUE(simpState(s).eliminationQueue.empty());
+  EXPECT_EQ(simpState(s).subsumptionQueue.bufferSize(), 1);
   EXPECT_EQ(s.arena.wasted, 0u);
   ASSERT_EQ(s.clauses.size(), 3);
   for (int i = 0; i < s.clauses.size(); i++) {
@@ -343,9 +343,9 @@ TEST(SimpDriver, TurningOffReleasesTheListsAndDropsSignatures) {
   for (Variable v = 3; v < 6; v++) EXPECT_TRUE(s.isEliminated(v));
   // Variables created afterwards only get their flags.
   Variable late = s.createVariable(true, true);
-  EXPECT_EQ(s.frozenFlags.size(), late + 1);
-  EXPECT_EQ(s.eliminatedFlags.size(), late + 1);
-  EXPECT_EQ(s.occurrences.size(), 0);
+  EXPECT_EQ(simpState(s).frozenFlags.size(), late + 1);
+  EXPECT_EQ(simpState(s).eliminatedFlags.size(), late + 1);
+  EXPECT_EQ(simpState(s).occurrences.size(), 0);
   EXPECT_TRUE(s.runPreprocessing(true));
 }
 
@@ -367,7 +367,7 @@ TEST_P(SimpClauseCountCutOff, MoreThan4800000ClausesSkipPreprocessing) {
   bool result = s.runPreprocessing(true);
   std::string output = ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(result);
-  EXPECT_FALSE(s.preprocessingActive);
+  EXPECT_FALSE(simpState(s).preprocessingActive);
   EXPECT_FALSE(s.arena.withSignatures);
   bool skipped = listed > 4800000;
   EXPECT_EQ(output, skipped ? "c Too many clauses... No preprocessing\n" : "");
@@ -385,7 +385,7 @@ TEST(SimpDriver, InterruptStopsBeforeEliminatingAnything) {
   s.requestInterrupt();
   EXPECT_TRUE(s.runPreprocessing(true));
   for (Variable v = 0; v < 3; v++) EXPECT_FALSE(s.isEliminated(v));
-  EXPECT_FALSE(s.preprocessingActive);
+  EXPECT_FALSE(simpState(s).preprocessingActive);
   EXPECT_EQ(liveClauseCount(s), 2);
 }
 
@@ -412,9 +412,9 @@ TEST(SimpDriver, UnfreezingRequeuesWhileActive) {
   s.freezeVariable(2, true);
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_FALSE(s.isEliminated(0));
-  EXPECT_TRUE(s.eliminationQueue.empty());
+  EXPECT_TRUE(simpState(s).eliminationQueue.empty());
   s.freezeVariable(0, false);
-  EXPECT_TRUE(s.eliminationQueue.contains(0));
+  EXPECT_TRUE(simpState(s).eliminationQueue.contains(0));
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_TRUE(s.isEliminated(0));
   EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{2, 3}}));
@@ -465,12 +465,12 @@ Configuration randomConfiguration(std::mt19937& rng) {
 }
 
 void configure(SimpSolver& s, const Configuration& c) {
-  s.growthAllowance = c.grow;
-  s.resolventSizeLimit = c.clauseLimit;
-  s.subsumptionSizeLimit = c.subsumptionLimit;
-  s.useAsymmetricBranching = c.asymm;
-  s.useImpliedCheck = c.rcheck;
-  s.simplifyGarbageFraction = c.garbageFraction;
+  simpState(s).growthAllowance = c.grow;
+  simpState(s).resolventSizeLimit = c.clauseLimit;
+  simpState(s).subsumptionSizeLimit = c.subsumptionLimit;
+  simpState(s).useAsymmetricBranching = c.asymm;
+  simpState(s).useImpliedCheck = c.rcheck;
+  simpState(s).simplifyGarbageFraction = c.garbageFraction;
 }
 
 // The formula left by the preprocessor: its live clauses and the root
@@ -480,12 +480,13 @@ Formula remainingFormula(const SimpSolver& s) {
   for (int i = 0; i < s.clauses.size(); i++) {
     if (!isLive(s, s.clauses[i])) continue;
     f.push_back(clauseLiterals(s, s.clauses[i]));
-    for (int l : f.back()) EXPECT_FALSE(s.eliminatedFlags[std::abs(l) - 1]) << "eliminated variable in a clause";
+    for (int l : f.back())
+      EXPECT_FALSE(simpState(s).eliminatedFlags[std::abs(l) - 1]) << "eliminated variable in a clause";
   }
   for (int i = 0; i < s.trail.size(); i++) {
     Literal l = s.trail[i];
     Variable v = cdcl::variableOf(l);
-    if (!s.eliminatedFlags[v]) f.push_back({testsupport::dimacs(l)});
+    if (!simpState(s).eliminatedFlags[v]) f.push_back({testsupport::dimacs(l)});
   }
   return f;
 }
@@ -497,9 +498,9 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
   Formula remaining = remainingFormula(s);
   unsigned eliminatedMask = 0;
   for (Variable v = 0; v < variables; v++)
-    if (s.eliminatedFlags[v]) eliminatedMask |= 1u << v;
+    if (simpState(s).eliminatedFlags[v]) eliminatedMask |= 1u << v;
   for (Variable v = 0; v < variables; v++) {
-    EXPECT_FALSE(s.frozenFlags[v] && s.eliminatedFlags[v]) << "frozen variable eliminated";
+    EXPECT_FALSE(simpState(s).frozenFlags[v] && simpState(s).eliminatedFlags[v]) << "frozen variable eliminated";
   }
 
   std::set<unsigned> projectedOriginal, projectedRemaining;
@@ -549,7 +550,7 @@ TEST(SimpRandomised, PreprocessingPreservesModelsAndCompletionRepairsThem) {
       unsatisfiable++;
       continue;
     }
-    for (Variable v = 0; v < variables; v++) eliminatedTotal += s.eliminatedFlags[v];
+    for (Variable v = 0; v < variables; v++) eliminatedTotal += simpState(s).eliminatedFlags[v];
     checkModelsPreserved(s, original, variables, rng);
     if (::testing::Test::HasFatalFailure()) return;
     (bruteSat ? satisfiable : unsatisfiable)++;
@@ -577,7 +578,7 @@ TEST(SimpRandomised, RepeatedPreprocessingWithClausesAddedInBetween) {
     Formula all = first;
     std::vector<int> present;
     for (Variable v = 0; v < variables; v++)
-      if (!s.eliminatedFlags[v]) present.push_back(v + 1);
+      if (!simpState(s).eliminatedFlags[v]) present.push_back(v + 1);
     if (consistent && !present.empty()) {
       for (int i = 0; i < 2 * variables; i++) {
         std::vector<int> c;
@@ -637,9 +638,9 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
         s.assumptions.push(lit(l));
         constrained.push_back({l});
       }
-      std::vector<uint8_t> frozenBefore(s.frozenFlags.begin(), s.frozenFlags.end());
+      std::vector<uint8_t> frozenBefore(simpState(s).frozenFlags.begin(), simpState(s).frozenFlags.end());
       TruthValue result = consistent ? s.solveInternal(true, call == 1) : cdcl::valueFalse;
-      EXPECT_EQ(std::vector<uint8_t>(s.frozenFlags.begin(), s.frozenFlags.end()), frozenBefore);
+      EXPECT_EQ(std::vector<uint8_t>(simpState(s).frozenFlags.begin(), simpState(s).frozenFlags.end()), frozenBefore);
 
       const bool bruteSat = bruteForceSatisfiable(constrained, variables);
       ASSERT_FALSE(cdcl::isUndefined(result));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "simp/SimpSolver.h"
+#include "support/LayerAccess.h"
 #include "support/Literals.h"
 
 namespace simptest {
@@ -43,7 +44,7 @@ inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return s.ar
 inline int liveOccurrences(cdcl::SimpSolver& s, Variable v) {
   s.registerPendingClauses();
   int count = 0;
-  const cdcl::Vector<cdcl::ClauseRef>& list = s.occurrences[v];
+  const cdcl::Vector<cdcl::ClauseRef>& list = simpState(s).occurrences[v];
   for (int i = 0; i < list.size(); i++)
     if (isLive(s, list[i])) count++;
   return count;

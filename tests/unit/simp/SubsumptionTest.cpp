@@ -22,14 +22,14 @@ TEST(SimpConstruction, CopiesTheOptionsAndStartsActive) {
   cdcl::options::grow.current = savedGrow;
   cdcl::options::asymm.current = savedAsymm;
 
-  EXPECT_EQ(s.growthAllowance, 7);
-  EXPECT_TRUE(s.useAsymmetricBranching);
-  EXPECT_EQ(s.subsumptionSizeLimit, 1000);
-  EXPECT_EQ(s.resolventSizeLimit, 20);
-  EXPECT_TRUE(s.preprocessingActive);
+  EXPECT_EQ(simpState(s).growthAllowance, 7);
+  EXPECT_TRUE(simpState(s).useAsymmetricBranching);
+  EXPECT_EQ(simpState(s).subsumptionSizeLimit, 1000);
+  EXPECT_EQ(simpState(s).resolventSizeLimit, 20);
+  EXPECT_TRUE(simpState(s).preprocessingActive);
   EXPECT_FALSE(s.removeSatisfiedInputs);
   EXPECT_TRUE(s.arena.withSignatures);
-  const cdcl::Clause& probe = s.arena[s.rootUnitProbe];
+  const cdcl::Clause& probe = s.arena[simpState(s).rootUnitProbe];
   EXPECT_EQ(probe.size, 1u);
   EXPECT_EQ(probe[0], cdcl::undefinedLiteral);
   EXPECT_TRUE(s.clauses.empty());
@@ -43,41 +43,41 @@ TEST(SimpClauseRegistration, OnlyStoredClausesEnterTheLists) {
   EXPECT_TRUE(addClause(s, {1, 2}));   // satisfied
   EXPECT_TRUE(addClause(s, {2, -2}));  // tautology
   EXPECT_EQ(s.clauses.size(), 0);
-  EXPECT_EQ(s.touchedCount, 0);
-  EXPECT_TRUE(s.subsumptionQueue.empty());
-  for (Variable v = 0; v < 3; v++) EXPECT_EQ(s.occurrences[v].size(), 0);
-  for (Literal l = 0; l < 6; l++) EXPECT_EQ(s.literalOccurrenceCount[l], 0);
+  EXPECT_EQ(simpState(s).touchedCount, 0);
+  EXPECT_TRUE(simpState(s).subsumptionQueue.empty());
+  for (Variable v = 0; v < 3; v++) EXPECT_EQ(simpState(s).occurrences[v].size(), 0);
+  for (Literal l = 0; l < 6; l++) EXPECT_EQ(simpState(s).literalOccurrenceCount[l], 0);
 
   // The false literal is dropped by the engine; the rest is registered.
   EXPECT_TRUE(addClause(s, {-1, 2, 3}));
   ASSERT_EQ(s.clauses.size(), 1);
   ClauseRef ref = s.clauses[0];
   EXPECT_EQ(clauseLiterals(s, ref), (std::vector<int>{2, 3}));
-  EXPECT_EQ(s.occurrences[0].size(), 0);
-  ASSERT_EQ(s.occurrences[1].size(), 1);
-  EXPECT_EQ(s.occurrences[1][0], ref);
-  EXPECT_EQ(s.occurrences[2][0], ref);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(2)], 1);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-2)], 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
-  EXPECT_EQ(s.touched[1], 1);
-  EXPECT_EQ(s.touched[0], 0);
-  EXPECT_EQ(s.touchedCount, 2);
-  ASSERT_EQ(s.subsumptionQueue.size(), 1);
-  EXPECT_EQ(s.subsumptionQueue.peek(), ref);
+  EXPECT_EQ(simpState(s).occurrences[0].size(), 0);
+  ASSERT_EQ(simpState(s).occurrences[1].size(), 1);
+  EXPECT_EQ(simpState(s).occurrences[1][0], ref);
+  EXPECT_EQ(simpState(s).occurrences[2][0], ref);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(2)], 1);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-2)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).touched[1], 1);
+  EXPECT_EQ(simpState(s).touched[0], 0);
+  EXPECT_EQ(simpState(s).touchedCount, 2);
+  ASSERT_EQ(simpState(s).subsumptionQueue.size(), 1);
+  EXPECT_EQ(simpState(s).subsumptionQueue.peek(), ref);
   EXPECT_EQ(s.arena[ref].signature(), (1u << 1) | (1u << 2));
 }
 
 TEST(SimpClauseRegistration, ImpliedCheckSkipsClausesThatPropagationProves) {
   SimpSolver s;
-  s.useImpliedCheck = true;
+  simpState(s).useImpliedCheck = true;
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {1, 2}));
   ASSERT_TRUE(addClause(s, {-2, 3}));
   EXPECT_TRUE(addClause(s, {1, 3}));  // -1 gives 2, then 3: implied
   EXPECT_EQ(s.clauses.size(), 2);
   s.registerPendingClauses();
-  EXPECT_EQ(s.occurrences[0].size(), 1);
+  EXPECT_EQ(simpState(s).occurrences[0].size(), 1);
   EXPECT_TRUE(addClause(s, {1, -3}));  // not implied
   EXPECT_EQ(s.clauses.size(), 3);
   // The checks leave no trace on the trail.
@@ -109,10 +109,10 @@ TEST(SimpSubsumption, StrengthenedBinaryBecomesAUnit) {
   // The root literal also strengthened the clause with its negation.
   ASSERT_TRUE(isLive(s, third));
   EXPECT_EQ(clauseLiterals(s, third), (std::vector<int>{3, 4}));
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(1)], 0);
-  EXPECT_EQ(s.rootTrailScanned, s.trail.size());
-  EXPECT_TRUE(s.subsumptionQueue.empty());
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(1)], 0);
+  EXPECT_EQ(simpState(s).rootTrailScanned, s.trail.size());
+  EXPECT_TRUE(simpState(s).subsumptionQueue.empty());
 }
 
 TEST(SimpSubsumption, ContradictoryBinariesMakeItFail) {
@@ -134,9 +134,9 @@ TEST(SimpSubsumption, SelfSubsumptionRemovesOneLiteralAndItsOccurrence) {
   ASSERT_TRUE(s.subsumeBackward());
   ASSERT_TRUE(isLive(s, longer));
   EXPECT_EQ(clauseLiterals(s, longer), (std::vector<int>{2, 3}));
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
   EXPECT_EQ(liveOccurrences(s, 0), 1);
-  for (int i = 0; i < s.occurrences[0].size(); i++) EXPECT_NE(s.occurrences[0][i], longer);
+  for (int i = 0; i < simpState(s).occurrences[0].size(); i++) EXPECT_NE(simpState(s).occurrences[0][i], longer);
   EXPECT_EQ(s.arena[longer].signature(), (1u << 1) | (1u << 2));
   // Now binary: watched as a two-literal clause, no longer as a long one.
   auto watchersOf = [&](cdcl::WatchFamily& family) {
@@ -185,7 +185,7 @@ class SimpSubsumptionLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 TEST_P(SimpSubsumptionLimit, RootLiteralReachesOnlyCandidatesBelowTheLimit) {
   const SizeLimitCase& param = GetParam();
   SimpSolver s;
-  s.subsumptionSizeLimit = param.limit;
+  simpState(s).subsumptionSizeLimit = param.limit;
   addVariables(s, 2 * param.candidateSize + 8);
   addClause(s, {1, 5});
   addClause(s, {-1, 2, 3});
@@ -233,8 +233,8 @@ TEST(SimpSubsumption, InterruptAbandonsTheQueueWithoutFailing) {
   addClause(s, {-1});
   s.requestInterrupt();
   EXPECT_TRUE(s.subsumeBackward());
-  EXPECT_TRUE(s.subsumptionQueue.empty());
-  EXPECT_EQ(s.rootTrailScanned, s.trail.size());
+  EXPECT_TRUE(simpState(s).subsumptionQueue.empty());
+  EXPECT_EQ(simpState(s).rootTrailScanned, s.trail.size());
   EXPECT_TRUE(isLive(s, s.clauses[1]));
 }
 
@@ -245,14 +245,14 @@ TEST(SimpSubsumption, TouchedClausesAreQueuedOnce) {
   addClause(s, {2, 3});
   addClause(s, {3, 4});
   ASSERT_TRUE(s.subsumeBackward());
-  ASSERT_TRUE(s.subsumptionQueue.empty());
+  ASSERT_TRUE(simpState(s).subsumptionQueue.empty());
   // Variables 2 and 3 are both touched: their shared clause goes in once,
   // and a clause already queued is not queued again.
-  s.subsumptionQueue.push(s.clauses[1]);
+  simpState(s).subsumptionQueue.push(s.clauses[1]);
   s.queueTouchedClauses();
-  EXPECT_EQ(s.subsumptionQueue.size(), 3);
-  EXPECT_EQ(s.touchedCount, 0);
-  for (Variable v = 0; v < 4; v++) EXPECT_EQ(s.touched[v], 0);
+  EXPECT_EQ(simpState(s).subsumptionQueue.size(), 3);
+  EXPECT_EQ(simpState(s).touchedCount, 0);
+  for (Variable v = 0; v < 4; v++) EXPECT_EQ(simpState(s).touched[v], 0);
   for (int i = 0; i < s.clauses.size(); i++) EXPECT_EQ(s.arena[s.clauses[i]].state, 0u);
 }
 
@@ -297,18 +297,18 @@ TEST(SimpGarbage, CompactionKeepsListsQueueAndProbeUsable) {
   addClause(s, {2, 5, 6});
   ASSERT_TRUE(s.subsumeBackward());  // removes {1, 2, 3}
   ASSERT_GT(s.arena.wasted, 0u);
-  s.subsumptionQueue.push(s.clauses[0]);  // a deleted clause left in the queue
-  s.subsumptionQueue.push(s.clauses[1]);
+  simpState(s).subsumptionQueue.push(s.clauses[0]);  // a deleted clause left in the queue
+  simpState(s).subsumptionQueue.push(s.clauses[1]);
   s.collectGarbage();
   EXPECT_EQ(s.arena.wasted, 0u);
   EXPECT_TRUE(s.arena.withSignatures);
   ASSERT_EQ(s.clauses.size(), 3);
-  ASSERT_EQ(s.subsumptionQueue.size(), 1);
-  EXPECT_EQ(s.subsumptionQueue.peek(), s.clauses[0]);
+  ASSERT_EQ(simpState(s).subsumptionQueue.size(), 1);
+  EXPECT_EQ(simpState(s).subsumptionQueue.peek(), s.clauses[0]);
   EXPECT_EQ(clauseLiterals(s, s.clauses[0]), (std::vector<int>{1, 2}));
   for (Variable v = 0; v < 6; v++)
-    for (int i = 0; i < s.occurrences[v].size(); i++) {
-      std::vector<int> lits = clauseLiterals(s, s.occurrences[v][i]);
+    for (int i = 0; i < simpState(s).occurrences[v].size(); i++) {
+      std::vector<int> lits = clauseLiterals(s, simpState(s).occurrences[v][i]);
       bool found = false;
       for (int l : lits) found = found || (l == v + 1 || l == -(v + 1));
       EXPECT_TRUE(found);
@@ -331,7 +331,7 @@ TEST(SimpClone, CopyIsIndependentOfTheOriginal) {
   original.reset();
   // The copy's heap must read the copy's counts.
   ASSERT_TRUE(copy->runPreprocessing(true));
-  EXPECT_FALSE(copy->preprocessingActive);
+  EXPECT_FALSE(simpState(*copy).preprocessingActive);
   int eliminated = 0;
   for (Variable v = 0; v < 4; v++) eliminated += copy->isEliminated(v);
   EXPECT_GT(eliminated, 0);

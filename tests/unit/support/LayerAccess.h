@@ -1,11 +1,47 @@
 // The single access point of the unit tests to the private state of the
-// pseudo-Boolean and ASP layers: references to every data member, so that a
-// test can check what an operation left behind or set up a state directly.
-//   pbState(solver).pbHead, aspState(solver).sourceRule
+// layers: references to their data members, so that a test can check what an
+// operation left behind or set up a state directly.
+//   simpState(solver).occurrences, pbState(solver).pbHead, aspState(solver).sourceRule
 #pragma once
 
 #include "asp/AspSolver.h"
 #include "pb/PseudoBooleanSolver.h"
+#include "simp/SimpSolver.h"
+
+// A reference member bound to the field of the same name of `layer`.
+#define LAYER_FIELD(name) decltype(Layer::name)& name = layer.name
+
+namespace cdcl {
+
+struct SimpTestAccess {
+  using Layer = SimpSolver;
+  Layer& layer;
+  LAYER_FIELD(registrationPending);
+  LAYER_FIELD(growthAllowance);
+  LAYER_FIELD(resolventSizeLimit);
+  LAYER_FIELD(subsumptionSizeLimit);
+  LAYER_FIELD(simplifyGarbageFraction);
+  LAYER_FIELD(useAsymmetricBranching);
+  LAYER_FIELD(useImpliedCheck);
+  LAYER_FIELD(useElimination);
+  LAYER_FIELD(preprocessingActive);
+  LAYER_FIELD(eliminationStack);
+  LAYER_FIELD(touched);
+  LAYER_FIELD(occurrences);
+  LAYER_FIELD(literalOccurrenceCount);
+  LAYER_FIELD(eliminationQueue);
+  LAYER_FIELD(subsumptionQueue);
+  LAYER_FIELD(frozenFlags);
+  LAYER_FIELD(eliminatedFlags);
+  LAYER_FIELD(rootTrailScanned);
+  LAYER_FIELD(touchedCount);
+  LAYER_FIELD(rootUnitProbe);
+};
+inline SimpTestAccess simpState(SimpSolver& s) { return SimpTestAccess{s}; }
+// Tests only read through a view of a const solver.
+inline SimpTestAccess simpState(const SimpSolver& s) { return SimpTestAccess{const_cast<SimpSolver&>(s)}; }
+
+}  // namespace cdcl
 
 namespace tessar {
 
@@ -130,3 +166,5 @@ inline AspTestAccess aspState(AspSolver& s) { return AspTestAccess(s); }
 inline AspTestAccess aspState(const AspSolver& s) { return AspTestAccess(const_cast<AspSolver&>(s)); }
 
 }  // namespace tessar
+
+#undef LAYER_FIELD
