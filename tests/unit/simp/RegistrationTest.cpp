@@ -41,7 +41,7 @@ std::vector<Variable> removalOrder(SimpSolver& s) {
 }
 
 void expectSameRegistration(SimpSolver& eager, SimpSolver& deferred) {
-  ASSERT_EQ(eager.clauses.size(), deferred.clauses.size());
+  ASSERT_EQ(engineState(eager).clauses.size(), engineState(deferred).clauses.size());
   ASSERT_EQ(eager.variableCount(), deferred.variableCount());
   EXPECT_EQ(simpState(eager).touchedCount, simpState(deferred).touchedCount);
   for (Variable v = 0; v < eager.variableCount(); v++) {
@@ -89,7 +89,7 @@ TEST(SimpRegistration, PreprocessingGivesTheSameResultEitherWay) {
     loadRandomInstance(eager, seed, 30, 90);
     loadRandomInstance(deferred, seed, 30, 90);
     ASSERT_EQ(eager.runPreprocessing(false), deferred.runPreprocessing(false));
-    EXPECT_EQ(eager.clauses.size(), deferred.clauses.size());
+    EXPECT_EQ(engineState(eager).clauses.size(), engineState(deferred).clauses.size());
     for (Variable v = 0; v < eager.variableCount(); v++) EXPECT_EQ(eager.isEliminated(v), deferred.isEliminated(v));
     ASSERT_EQ(simpState(eager).eliminationStack.size(), simpState(deferred).eliminationStack.size());
     for (int i = 0; i < simpState(eager).eliminationStack.size(); i++)
@@ -118,9 +118,9 @@ TEST(SimpRegistration, NothingIsBuiltWhenPreprocessingIsSkipped) {
   SimpSolver s;
   addVariables(s, 2);
   addClause(s, {1, 2});
-  ClauseRef only = s.clauses[0];
-  while (s.clauses.size() <= 4800000) s.clauses.push(only);
-  s.attachedInputCount = s.clauses.size();  // listed, not watched
+  ClauseRef only = engineState(s).clauses[0];
+  while (engineState(s).clauses.size() <= 4800000) engineState(s).clauses.push(only);
+  engineState(s).attachedInputCount = engineState(s).clauses.size();  // listed, not watched
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(s.runPreprocessing(true));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "c Too many clauses... No preprocessing\n");
