@@ -2,10 +2,11 @@
 // layers: references to their data members, so that a test can check what an
 // operation left behind or set up a state directly.
 //   engineState(solver).trail, simpState(solver).occurrences,
-//   pbState(solver).pbHead, aspState(solver).sourceRule
+//   pbState(solver).pbHead, maxsatState(solver).weights, aspState(solver).sourceRule
 #pragma once
 
 #include "asp/AspSolver.h"
+#include "maxsat/MaxSatSolver.h"
 #include "pb/PseudoBooleanSolver.h"
 #include "simp/SimpSolver.h"
 
@@ -259,6 +260,47 @@ struct AspTestAccess {
 inline AspTestAccess aspState(AspSolver& s) { return AspTestAccess(s); }
 // Tests only read through a view of a const solver.
 inline AspTestAccess aspState(const AspSolver& s) { return AspTestAccess(const_cast<AspSolver&>(s)); }
+
+}  // namespace tessar
+
+namespace tessar {
+
+struct MaxSatTestAccess {
+  using Layer = MaxSatSolver;
+  Layer& layer;
+  LAYER_FIELD(softLiterals);
+  LAYER_FIELD(weights);
+  LAYER_FIELD(lowerBound);
+  LAYER_FIELD(upperBound);
+  LAYER_FIELD(coreStrategy);
+  LAYER_FIELD(disjointCorePolicy);
+  LAYER_FIELD(variableLimit);
+  LAYER_FIELD(iterationStartConflicts);
+  LAYER_FIELD(iterationStartPropagations);
+  LAYER_FIELD(iterationStartTime);
+  LAYER_FIELD(declaredClauseCount);
+  LAYER_FIELD(chunkParameter);
+  LAYER_FIELD(printOptimalModel);
+  LAYER_FIELD(evaluationFormat);
+  LAYER_FIELD(softLiteralPosition);
+  LAYER_FIELD(softWeightTotal);
+  LAYER_FIELD(relaxationClause);
+  LAYER_FIELD(coreAtHand);
+  LAYER_FIELD(totalizerNodes);
+  LAYER_FIELD(totalizerRootOf);
+  LAYER_FIELD(totalizerCountOf);
+  LAYER_FIELD(inputCostBound);
+  LAYER_FIELD(inputCostBase);
+  LAYER_FIELD(inputSoftLiterals);
+  LAYER_FIELD(inputSoftWeights);
+  LAYER_FIELD(bestModelPhases);
+  LAYER_FIELD(minimizeBudgetCap);
+  LAYER_FIELD(levelGainPercent);
+  LAYER_FIELD(relaxationSelectors);
+};
+inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
+// Tests only read through a view of a const solver.
+inline MaxSatTestAccess maxsatState(const MaxSatSolver& s) { return MaxSatTestAccess{const_cast<MaxSatSolver&>(s)}; }
 
 }  // namespace tessar
 
