@@ -41,7 +41,7 @@ std::vector<std::vector<Literal>> inputClauses(MaxSatSolver& s) {
   std::vector<std::vector<Literal>> result;
   for (cdcl::ClauseRef ref : engineState(s).clauses) {
     const cdcl::Clause& c = engineState(s).arena[ref];
-    if (c.state != 0) continue;
+    if (!c.isLive()) continue;
     std::vector<Literal> literals(c.literals(), c.literals() + c.size);
     std::sort(literals.begin(), literals.end());
     result.push_back(literals);
