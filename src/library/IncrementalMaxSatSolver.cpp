@@ -112,7 +112,7 @@ int IncrementalMaxSatSolver::solve() {
   TruthValue result = cdcl::valueFalse;
   if (solver.eliminate(true) && solver.isConsistent()) result = solver.solveOnce();
   if (result == cdcl::valueFalse) return 20;
-  bool hasModel = solver.upperBound != INT64_MAX;
+  bool hasModel = solver.currentUpperBound() != INT64_MAX;
   if (!hasModel) {
     state = State::input;
     return 0;
@@ -122,7 +122,7 @@ int IncrementalMaxSatSolver::solve() {
   bestModel.growTo(largestVariable, 0);
   bestCost = 0;
   for (int32_t v = 0; v < largestVariable; v++) {
-    bool isTrue = v < solver.model.size() && solver.model[v] == cdcl::valueTrue;
+    bool isTrue = v < solver.lastModel().size() && solver.lastModel()[v] == cdcl::valueTrue;
     bestModel[v] = isTrue ? 1 : 0;
     bestCost += softWeight[cdcl::makeLiteral(v, !isTrue)];
   }

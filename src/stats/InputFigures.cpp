@@ -13,8 +13,8 @@ namespace {
 
 int64_t liveClauseCount(const cdcl::Solver& engine) {
   int64_t live = 0;
-  for (cdcl::ClauseRef ref : engine.clauses)
-    if (engine.arena[ref].isLive()) live++;
+  for (cdcl::ClauseRef ref : engine.inputClauses())
+    if (engine.clauseAt(ref).isLive()) live++;
   return live;
 }
 
@@ -26,15 +26,15 @@ void Statistics::parsed() {
   LineText line;
   // Clauses are those the engine keeps; units were assigned instead.
   line.text("c stats input");
-  line.key("variables").integer(front.inputVariableCount);
+  line.key("variables").integer(front.numberOfInputVariables());
   line.key("clauses").integer(liveClauseCount(*engine));
-  line.key("units").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
+  line.key("units").integer(engine->decisionLevel() == 0 ? engine->trailSize() : 0);
   if (mode == Mode::pbs) {
     const auto& pb = dynamic_cast<const PseudoBooleanSolver&>(front);
     line.key("constraints").integer(pb.constraintCount());
   } else if (mode == Mode::maxsat) {
-    line.key("soft").integer(maxsat->softLiterals.size());
-    line.key("weight").integer(maxsat->softWeightTotal);
+    line.key("soft").integer(maxsat->softLiteralCount());
+    line.key("weight").integer(maxsat->totalSoftWeight());
   } else if (mode == Mode::asp) {
     line.key("rules").integer(rulesRead);
     line.key("named-atoms").integer(dynamic_cast<const AspSolver&>(front).namedAtomCount());

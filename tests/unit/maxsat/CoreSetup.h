@@ -27,12 +27,12 @@ struct CoreSetup {
   CoreSetup(int n, const std::vector<int64_t>& weights, int tag) {
     for (int v = 0; v < n; v++) {
       solver.addVariable();
-      solver.weights[v] = weights[size_t(v) % weights.size()];
-      solver.softLiterals.push(P(v));
+      maxsatState(solver).weights[v] = weights[size_t(v) % weights.size()];
+      maxsatState(solver).softLiterals.push(P(v));
       solver.freezeVariable(v, true);
     }
     solver.eliminate(true);
-    solver.chunkParameter = tag;
+    maxsatState(solver).chunkParameter = tag;
     for (int v = 0; v < n; v++) core.push(N(v));
   }
 
@@ -41,8 +41,8 @@ struct CoreSetup {
   // Clauses of the engine, literals sorted, in the order they were added.
   std::vector<Clause> clauses() {
     std::vector<Clause> result;
-    for (cdcl::ClauseRef ref : solver.clauses) {
-      const cdcl::Clause& c = solver.arena[ref];
+    for (cdcl::ClauseRef ref : engineState(solver).clauses) {
+      const cdcl::Clause& c = engineState(solver).arena[ref];
       Clause literals(c.literals(), c.literals() + c.size);
       std::sort(literals.begin(), literals.end());
       result.push_back(literals);
@@ -59,7 +59,7 @@ struct CoreSetup {
   }
 
   std::vector<Literal> newSoftLiterals(int n) {
-    return std::vector<Literal>(solver.softLiterals.begin() + n, solver.softLiterals.end());
+    return std::vector<Literal>(maxsatState(solver).softLiterals.begin() + n, maxsatState(solver).softLiterals.end());
   }
 };
 
