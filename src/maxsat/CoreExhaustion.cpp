@@ -9,16 +9,10 @@
 namespace tessar {
 
 TruthValue MaxSatSolver::solveWithinBudget(uint64_t budget) {
-  // Like a minimisation probe, the solve starts the restart rule's global
-  // average afresh and adds its conflicts to the totals afterwards.
-  float savedLbdSum = lbdSum;
-  uint64_t savedConflictCount = restartConflictCount;
-  lbdSum = 0;
-  restartConflictCount = 0;
+  // Like a minimisation probe, the solve leaves the restart rule's global
+  // average as it was.
   setConflictBudget(int64_t(budget));
-  TruthValue result = SatSolver::solveOnce();
-  lbdSum += savedLbdSum;
-  restartConflictCount += savedConflictCount;
+  TruthValue result = solveWithFreshRestartAverages([this] { return SatSolver::solveOnce(); });
   clearBudgets();
   return result;
 }

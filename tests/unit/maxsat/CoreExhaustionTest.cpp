@@ -36,25 +36,25 @@ TEST(MaxSatCoreExhaustion, PaysEachForcedOutputOnce) {
     CoreSetup setup(c.n, {2}, 8);
     MaxSatSolver& s = setup.solver;
     if (c.allowedTrue < c.n) addAtMostTrue(s, c.n, c.allowedTrue);
-    s.exhaustConflicts = 1000;
+    maxsatState(s).exhaustConflicts = 1000;
     // The driver has raised the bound for the core before relaxing it.
-    s.lowerBound = 2;
+    maxsatState(s).lowerBound = 2;
     setup.relax(&MaxSatSolver::coreOll, 2);
-    s.exhaustTotalizer(s.lastTotalizerRoot);
+    s.exhaustTotalizer(maxsatState(s).lastTotalizerRoot);
 
     // At least n - allowedTrue soft literals are false in every model.
     const int forcedFalse = c.n - c.allowedTrue;
-    EXPECT_EQ(s.lowerBound, 2 * (forcedFalse > 1 ? forcedFalse : 1));
+    EXPECT_EQ(maxsatState(s).lowerBound, 2 * (forcedFalse > 1 ? forcedFalse : 1));
     // The soft output left is "fewer than forcedFalse + 1 false", unless
     // every output was paid.
-    const cdcl::Vector<Literal>& outputs = s.totalizerNodes[s.lastTotalizerRoot].outputs;
+    const cdcl::Vector<Literal>& outputs = maxsatState(s).totalizerNodes[maxsatState(s).lastTotalizerRoot].outputs;
     const int reached = forcedFalse > 1 ? forcedFalse + 1 : 2;
     ASSERT_EQ(outputs.size(), reached > c.n ? c.n : reached);
     for (int i = 1; i < outputs.size(); i++) {
       bool paid = i + 1 <= forcedFalse;
-      EXPECT_EQ(s.weights[cdcl::variableOf(outputs[i])], paid ? 0 : 2) << "output " << i + 1;
+      EXPECT_EQ(maxsatState(s).weights[cdcl::variableOf(outputs[i])], paid ? 0 : 2) << "output " << i + 1;
     }
-    EXPECT_TRUE(s.assumptions.empty());
+    EXPECT_TRUE(engineState(s).assumptions.empty());
   }
 }
 
@@ -62,12 +62,12 @@ TEST(MaxSatCoreExhaustion, NoBudgetNoProbe) {
   CoreSetup setup(3, {1}, 8);
   MaxSatSolver& s = setup.solver;
   addAtMostTrue(s, 3, 0);
-  s.lowerBound = 1;
+  maxsatState(s).lowerBound = 1;
   setup.relax(&MaxSatSolver::coreOll, 1);
-  const uint64_t solves = s.solveCalls;
-  s.exhaustTotalizer(s.lastTotalizerRoot);
-  EXPECT_EQ(s.solveCalls, solves);
-  EXPECT_EQ(s.lowerBound, 1);
+  const uint64_t solves = engineState(s).solveCalls;
+  s.exhaustTotalizer(maxsatState(s).lastTotalizerRoot);
+  EXPECT_EQ(engineState(s).solveCalls, solves);
+  EXPECT_EQ(maxsatState(s).lowerBound, 1);
 }
 
 TEST(MaxSatCoreExhaustion, StopsWhereTheBoundsMeet) {
@@ -76,12 +76,12 @@ TEST(MaxSatCoreExhaustion, StopsWhereTheBoundsMeet) {
   CoreSetup setup(5, {1}, 8);
   MaxSatSolver& s = setup.solver;
   addAtMostTrue(s, 5, 0);
-  s.exhaustConflicts = 1000;
-  s.lowerBound = 1;
-  s.upperBound = 4;
+  maxsatState(s).exhaustConflicts = 1000;
+  maxsatState(s).lowerBound = 1;
+  maxsatState(s).upperBound = 4;
   setup.relax(&MaxSatSolver::coreOll, 1);
-  s.exhaustTotalizer(s.lastTotalizerRoot);
-  EXPECT_EQ(s.lowerBound, 3);
+  s.exhaustTotalizer(maxsatState(s).lastTotalizerRoot);
+  EXPECT_EQ(maxsatState(s).lowerBound, 3);
 }
 
 }  // namespace

@@ -198,6 +198,8 @@ struct MaxSatTestAccess {
   LAYER_FIELD(minimizeBudgetCap);
   LAYER_FIELD(levelGainPercent);
   LAYER_FIELD(relaxationSelectors);
+  LAYER_FIELD(exhaustConflicts);
+  LAYER_FIELD(lastTotalizerRoot);
 };
 inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
