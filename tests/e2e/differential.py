@@ -29,7 +29,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
           [["-maxsat-disjcores=%s" % d] for d in ("no", "all")] +
           [["-maxsat-strat=%s" % s, "-maxsat-tag=%d" % t] for s in ("one-pmres", "pmres-log", "kdyn")
            for t in (2, 3)] +
-          [["-no-elim"], ["-asymm", "-rcheck"]])
+          [["-no-elim"], ["-asymm", "-rcheck"]] +
+          [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 
