@@ -1,28 +1,35 @@
-// Core-boosted linear search: when core-guided search stalls, the relaxed
-// objective (the open soft literals with their remaining weights, above the
-// proven lower bound) is bounded below the best cost by one weighted
-// constraint, and each better model tightens the bound, until no model
-// beats the best one: then it is optimal.
+// Core-boosted linear search: when a core-finding solve stalls, the search
+// turns for a while to models below the best cost. The relaxed objective
+// (the open soft literals with their remaining weights, above the proven
+// lower bound) is bounded below the best cost by one weighted constraint,
+// and each better model tightens the bound. When the bound admits no
+// model, the best one is optimal; when the budget ends first, core-guided
+// search resumes.
 //
-// The core-guided state is never returned to, so the bound constraints need
-// no activation literal. The relaxed objective of a model is at most its
-// real cost for the cheapest setting of the relaxation variables, so the
-// bound excludes no better model. When models are priced on the input's soft
-// literals (oll's outputs may undercharge), that cost is bounded too, so
-// that every model the search finds is better than the last.
+// The bound constraints hold only while their activation literal is true:
+// the phase assumes it, the core-guided solves leave it open (its saved
+// phase is false), and a tighter bound retires the older one with a unit.
+// The relaxed objective of a model is at most its real cost for the
+// cheapest setting of the relaxation variables, so a bound excludes no
+// better model, also after later cores add variables. When models are
+// priced on the input's soft literals (oll's outputs may undercharge), that
+// cost is bounded too, so that each model the phase finds is better than
+// the last.
 #include "maxsat/MaxSatSolver.h"
 
 namespace tessar {
 
 namespace {
 
-int64_t totalOf(const Vector<int64_t>& values) {
+// The activation literal's coefficient equals the bound, which is at most
+// the total: twice the total must fit.
+bool fitsTwice(const Vector<int64_t>& values) {
   int64_t total = 0;
   for (int64_t v : values) {
-    if (v > INT32_MAX - total) return INT64_MAX;
+    if (v > INT32_MAX / 2 - total) return false;
     total += v;
   }
-  return total;
+  return true;
 }
 
 }  // namespace
@@ -30,18 +37,14 @@ int64_t totalOf(const Vector<int64_t>& values) {
 bool MaxSatSolver::linearSearchFits() {
   objectiveWeights.clear();
   for (Literal l : softLiterals) objectiveWeights.push(weights[cdcl::variableOf(l)]);
-  if (totalOf(objectiveWeights) > INT32_MAX) return false;
-  return !inputCostBound || totalOf(inputSoftWeights) <= INT32_MAX;
+  return fitsTwice(objectiveWeights) && (!inputCostBound || fitsTwice(inputSoftWeights));
 }
 
-bool MaxSatSolver::addCostAtMost(const Vector<Literal>& literals, const Vector<int64_t>& literalWeights,
-                                 int64_t limit) {
-  if (limit < 0) {
-    consistent = false;
-    return false;
-  }
+void MaxSatSolver::addCostAtMost(const Vector<Literal>& literals, const Vector<int64_t>& literalWeights,
+                                 int64_t limit, Literal activation) {
   // The weight of the false literals at most `limit` is the weight of the
-  // true ones at least total - limit.
+  // true ones at least total - limit; a false activation literal makes up
+  // for the whole bound.
   WeightedConstraint bound;
   int64_t total = 0;
   for (int i = 0; i < literals.size(); i++) {
@@ -50,33 +53,65 @@ bool MaxSatSolver::addCostAtMost(const Vector<Literal>& literals, const Vector<i
     bound.coefficients.push(int32_t(literalWeights[i]));
     total += literalWeights[i];
   }
-  if (total <= limit) return true;
+  if (total <= limit) return;
   bound.bound = int32_t(total - limit);
-  return addWeighted(bound);
+  bound.literals.push(cdcl::negate(activation));
+  bound.coefficients.push(bound.bound);
+  addWeighted(bound);
 }
 
-void MaxSatSolver::linearSearch() {
-  linearSearchConflicts = -1;  // the core-guided phase does not resume
+bool MaxSatSolver::improveBestModel(int64_t budget) {
+  const int64_t end = int64_t(conflicts) + budget;
+  // Back to the cores: the assumed activation literal left its phase true.
+  auto resume = [this]() {
+    backtrackToRoot();
+    savedPhase[cdcl::variableOf(boundActivation)] = 1;
+    return false;
+  };
   for (;;) {
     hardenSoftLiterals();
-    if (upperBound <= lowerBound || !consistent) return;
-    objectiveLiterals.clear();
-    objectiveWeights.clear();
-    for (Literal l : softLiterals) {
-      objectiveLiterals.push(l);
-      objectiveWeights.push(weights[cdcl::variableOf(l)]);
+    if (upperBound <= lowerBound) return true;
+    if (!consistent) return true;  // the driver settles on the best model
+    if (upperBound != boundUpper || lowerBound != boundLower) {
+      if (boundActivation != cdcl::undefinedLiteral) {
+        relaxationClause.clear();
+        relaxationClause.push(cdcl::negate(boundActivation));
+        addClauseVector(relaxationClause);
+      }
+      Variable a = createWeightedVariable(0, true);
+      savedPhase[a] = 1;
+      boundActivation = cdcl::positiveLiteral(a);
+      boundUpper = upperBound;
+      boundLower = lowerBound;
+      objectiveLiterals.clear();
+      objectiveWeights.clear();
+      for (Literal l : softLiterals) {
+        objectiveLiterals.push(l);
+        objectiveWeights.push(weights[cdcl::variableOf(l)]);
+      }
+      addCostAtMost(objectiveLiterals, objectiveWeights, upperBound - 1 - lowerBound, boundActivation);
+      if (inputCostBound)
+        addCostAtMost(inputSoftLiterals, inputSoftWeights, upperBound - 1 - inputCostBase, boundActivation);
     }
-    if (!addCostAtMost(objectiveLiterals, objectiveWeights, upperBound - 1 - lowerBound)) return;
-    if (inputCostBound && !addCostAtMost(inputSoftLiterals, inputSoftWeights, upperBound - 1 - inputCostBase))
-      return;
+    if (int64_t(conflicts) >= end) return resume();
 
     assumptions.clear();
+    assumptions.push(boundActivation);
+    setConflictBudget(end - int64_t(conflicts));
+    TruthValue result = SatSolver::solveOnce();
+    clearBudgets();
+    if (interruptRequested.isSet()) return false;
+    if (result == cdcl::valueUndefined) return resume();
+    if (result == cdcl::valueFalse) {
+      backtrackToRoot();
+      // No model below the best cost, whether the activation literal or
+      // the clauses themselves are to blame.
+      if (consistent) lowerBound = upperBound;
+      return true;
+    }
     const int64_t before = upperBound;
-    // Without assumptions, false clears the consistency flag: the bound
-    // admits no model, so the best one is optimal.
-    if (SatSolver::solveOnce() != cdcl::valueTrue || interruptRequested.isSet()) return;
     updateUpperBound();
-    if (upperBound >= before) return;  // cannot happen while both bounds hold
+    if (upperBound >= before) return resume();  // cannot happen while both bounds hold
   }
 }
 

@@ -244,11 +244,13 @@ void MaxSatSolver::optimize() {
       if (budgeted) clearBudgets();
       if (interruptRequested.isSet()) return;
       if (budgeted && result == cdcl::valueUndefined) {
-        if (linearSearchFits()) {
-          linearSearch();
-          return;
+        if (!linearSearchFits()) {
+          linearSearchConflicts = -1;  // the bounds need more than 32 bits
+        } else {
+          if (improveBestModel(linearSearchConflicts) || interruptRequested.isSet()) return;
+          // Back to the cores, both phases with twice the budget.
+          linearSearchConflicts = linearSearchConflicts < INT32_MAX ? 2 * linearSearchConflicts + 1 : INT32_MAX;
         }
-        linearSearchConflicts = -1;  // the bounds need more than 32 bits
         continue;
       }
       if (result == cdcl::valueFalse) {

@@ -185,20 +185,26 @@ class MaxSatSolver : public PseudoBooleanSolver {
   bool relaxationSelectors = false;
 
   // ---- Solution-improving phase (LinearSearch.cpp, LocalSearch.cpp) ------
-  // Conflicts a core-finding solve may spend before the search turns to
-  // bounding the objective (-1: never).
+  // Conflicts a core-finding solve may spend before the search turns, for as
+  // many conflicts, to models below the best cost (-1: never).
   int64_t linearSearchConflicts = -1;
-  // Whether both bound constraints fit the pseudo-Boolean layer's 32 bits.
+  // Whether the bound constraints fit the pseudo-Boolean layer's 32 bits.
   bool linearSearchFits();
-  // Adds "objective below the best cost" and solves, tightening with each
-  // better model, until no better model exists (consistency cleared) or
-  // the search is interrupted.
-  void linearSearch();
+  // Solves under "cost below the best cost", tightened by each better
+  // model, for at most `budget` conflicts. True when no better model exists
+  // (the best one is optimal and lowerBound is raised to it).
+  bool improveBestModel(int64_t budget);
   // Adds "cost of `literals` false at most `limit`" as a weighted
-  // constraint; false when that leaves the engine inconsistent.
-  bool addCostAtMost(const Vector<Literal>& literals, const Vector<int64_t>& literalWeights, int64_t limit);
-  Vector<int64_t> objectiveWeights;  // scratch of linearSearch
+  // constraint that holds only while `activation` is true.
+  void addCostAtMost(const Vector<Literal>& literals, const Vector<int64_t>& literalWeights, int64_t limit,
+                     Literal activation);
+  Vector<int64_t> objectiveWeights;  // scratch of improveBestModel
   Vector<Literal> objectiveLiterals;
+  // The literal that switches the current bound constraints on, and the
+  // bounds they were built for.
+  Literal boundActivation = cdcl::undefinedLiteral;
+  int64_t boundUpper = -1;
+  int64_t boundLower = -1;
 
   // Greedy improvement of each model on the hard clauses as they stood
   // before core processing (a copy, by clause), with the input's costs.
