@@ -12,7 +12,6 @@ Variable Solver::createVariable(bool polarity, bool decision) {
   int literalCount = 2 * v + 2;
   longWatches.extendTo(literalCount);
   binaryWatches.extendTo(literalCount);
-  singleWatches.extendTo(literalCount);
   values.push(valueUndefined);
   reasonAndLevel.push(ReasonAndLevel{noClause, 0});
   variableActivity.push(randomInitialActivity ? randomDraw() * 0.00001 : 0.0);

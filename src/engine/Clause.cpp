@@ -3,10 +3,9 @@
 // during compaction, with a forward reference left in the old copy.
 #include "engine/Clause.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "engine/Sort.h"
 
 namespace cdcl {
 
@@ -131,8 +130,6 @@ void ClauseArena::relocate(ClauseRef& ref, ClauseArena& target) {
   ref = moved;
 }
 
-void sortLiterals(Literal* literals, int count) {
-  sortWith(literals, count, [](Literal a, Literal b) { return a < b; });
-}
+void sortManyLiterals(Literal* literals, int count) { std::sort(literals, literals + count); }
 
 }  // namespace cdcl

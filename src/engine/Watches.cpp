@@ -110,8 +110,11 @@ void Solver::unwatchClause(ClauseRef ref, bool strict) {
 }
 
 // Single-watched clauses sit in the list of the negation of literal 0 only.
+// Their family is rarely used, so its lists are only made for the variables
+// there are when a clause is first watched this way.
 void Solver::watchClauseSingle(ClauseRef ref) {
   attachPendingClauses();
+  singleWatches.extendTo(2 * variableCount());
   Clause& c = arena[ref];
   Literal guard = c.size > 1 ? c[1] : c[0];
   singleWatches[negate(c[0])].push(WatchEntry{ref, guard});
