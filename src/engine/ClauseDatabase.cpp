@@ -131,6 +131,7 @@ void Solver::compactIfWasteful() {
 }
 
 void Solver::collectGarbage() {
+  trimWatchLists();
   ClauseArena target;
   target.reserveWords(arena.size - arena.wasted);
   Solver::relocateReferences(target);

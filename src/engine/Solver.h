@@ -151,6 +151,9 @@ class Solver : public Clone {
 
   void attachInBulk();
   void addWatches(const Clause& c, ClauseRef ref);
+  // Purges and trims every watch list; compaction calls it first, so that
+  // the room given back can hold the compacted clauses.
+  void trimWatchLists();
 
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagate();

@@ -25,6 +25,11 @@ void WatchFamily::purgeDirtyLists(const ClauseArena& arena) {
   dirtyLiterals.clear();
 }
 
+void WatchFamily::trimSpareCapacity() {
+  for (WatchList& list : lists)
+    if (list.capacity() > 2 * list.size() + 16) list.trimCapacity(list.size() / 4 + 4);
+}
+
 void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
   WatchList& list = lists[l];
   int n = list.size();
@@ -79,6 +84,14 @@ void Solver::attachInBulk() {
       __builtin_prefetch(family[negate(ahead[1])].end(), 1);
     }
     addWatches(arena[clauses[i]], clauses[i]);
+  }
+}
+
+void Solver::trimWatchLists() {
+  attachPendingClauses();
+  for (WatchFamily* family : {&longWatches, &binaryWatches, &singleWatches}) {
+    family->purgeDirty(arena);
+    family->trimSpareCapacity();
   }
 }
 
