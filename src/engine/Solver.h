@@ -208,6 +208,24 @@ class Solver : public Clone {
            (propagationBudget >= 0 && int64_t(propagations) >= propagationBudget);
   }
   void requestInterrupt() { interruptRequested.set(); }
+  // A probe solve (a nested solve such as core minimisation) starts the
+  // restart rule's global LBD average afresh, so that the run so far does
+  // not steer its restarts; afterwards its conflicts are added to the totals.
+  template <class Solve>
+  TruthValue solveWithFreshRestartAverages(Solve solve) {
+    const float savedLbdSum = lbdSum;
+    const uint64_t savedConflictCount = restartConflictCount;
+    lbdSum = 0;
+    restartConflictCount = 0;
+    TruthValue result = solve();
+    lbdSum += savedLbdSum;
+    restartConflictCount += savedConflictCount;
+    return result;
+  }
+  // Sets the assumptions aside while a nested solve uses its own (the
+  // buffers are moved, not copied), and puts them back.
+  void parkAssumptions(Vector<Literal>& store) { assumptions.moveTo(store); }
+  void restoreAssumptions(Vector<Literal>& store) { store.moveTo(assumptions); }
 
   // ---- Consistency checks for assertions and tests (Invariants.cpp) -------
   bool trailIsConsistent() const;

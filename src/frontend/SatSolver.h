@@ -42,11 +42,17 @@ class SatSolver : public AbstractSolver, public cdcl::SimpSolver {
   void printModelLine();
   void printModelNumber(int64_t number);
 
-  int32_t inputVariableCount = 0;
-  TruthValue solveStatus = cdcl::valueUndefined;
+  // How many variables the input declared or used; the result of the last
+  // solve (undefined before the first and after an interrupt).
+  int32_t numberOfInputVariables() const { return inputVariableCount; }
+  TruthValue solveResult() const { return solveStatus; }
 
  protected:
   void runLoop();
+
+  // Set by the readers of every layer; the model lines cover these.
+  int32_t inputVariableCount = 0;
+  TruthValue solveStatus = cdcl::valueUndefined;
 
   // Set for several models (option n other than 1); modes that enumerate
   // otherwise, or not at all, clear it.

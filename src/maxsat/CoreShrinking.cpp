@@ -93,16 +93,8 @@ void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
     if (fixed + step < candidates.size()) {
       int before = assumptions.size();
       while (assumptions.size() < fixed + step) assumptions.push(candidates[assumptions.size()]);
-      // The probe starts the restart rule's global average afresh and adds
-      // its conflicts to the totals afterwards.
-      float savedLbdSum = lbdSum;
-      uint64_t savedConflictCount = restartConflictCount;
-      lbdSum = 0;
-      restartConflictCount = 0;
       setConflictBudget(int64_t(budget));
-      TruthValue result = SatSolver::solveOnce();
-      lbdSum += savedLbdSum;
-      restartConflictCount += savedConflictCount;
+      TruthValue result = solveWithFreshRestartAverages([this] { return SatSolver::solveOnce(); });
       clearBudgets();
 
       if (result == cdcl::valueFalse) {
@@ -112,12 +104,13 @@ void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
           break;
         }
         if (budget > rate) budget >>= 1;
+        // trimCore solves under the core alone; the probe's prefix is kept.
         Vector<Literal> probe;
-        assumptions.moveTo(probe);
+        parkAssumptions(probe);
         backtrackToRoot();
         finalConflict.copyTo(core);
         trimCore(core);
-        probe.moveTo(assumptions);
+        restoreAssumptions(probe);
         filterAgainstCore(assumptions, before, core);
         fixed = assumptions.size();
         filterAgainstCore(candidates, candidates.size(), core);

@@ -26,7 +26,7 @@ void Statistics::parsed() {
   LineText line;
   // Clauses are those the engine keeps; units were assigned instead.
   line.text("c stats input");
-  line.key("variables").integer(front.inputVariableCount);
+  line.key("variables").integer(front.numberOfInputVariables());
   line.key("clauses").integer(liveClauseCount(*engine));
   line.key("units").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
   if (mode == Mode::pbs) {

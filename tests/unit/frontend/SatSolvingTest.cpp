@@ -82,11 +82,11 @@ TEST(FrontendSatSolving, SingleDecisionIsBlockedByAUnit) {
   // The other model remains, now without a decision: it is the last one,
   // and blocking it leaves nothing.
   solver.resumeSolve();
-  EXPECT_EQ(solver.solveStatus, cdcl::valueTrue);
+  EXPECT_EQ(solver.solveResult(), cdcl::valueTrue);
   EXPECT_EQ(solver.decisionLevel(), 0);
   solver.blockCurrentModel();
   solver.resumeSolve();
-  EXPECT_EQ(solver.solveStatus, cdcl::valueFalse);
+  EXPECT_EQ(solver.solveResult(), cdcl::valueFalse);
   EXPECT_FALSE(solver.isConsistent());
 }
 

@@ -56,7 +56,7 @@ TEST(MaxSatReader, HardClauseAndUnitSoftLiterals) {
   EXPECT_EQ(softWeights(*s), (std::vector<int64_t>{3, 4}));
   EXPECT_TRUE(s->isFrozen(0) && s->isFrozen(1));
   EXPECT_EQ(s->lowerBound, 0);
-  EXPECT_EQ(s->inputVariableCount, 2);
+  EXPECT_EQ(s->numberOfInputVariables(), 2);
 }
 
 TEST(MaxSatReader, UnitSoftLiteralsMerge) {
@@ -117,7 +117,7 @@ TEST(MaxSatReader, VariablesBeyondTheHeaderCount) {
   // together with variable 2.
   auto plain = parseText("p wcnf 1 2 9\n9 3 0\n1 1 2 0\n");
   EXPECT_EQ(plain->variableCount(), 4);
-  EXPECT_EQ(plain->inputVariableCount, 1);
+  EXPECT_EQ(plain->numberOfInputVariables(), 1);
   EXPECT_EQ(softLiterals(*plain), (std::vector<Literal>{positiveLiteral(3)}));
   EXPECT_EQ(plain->weights.size(), 4);
 
@@ -137,7 +137,7 @@ TEST(MaxSatReader, EvaluationNotation) {
   // Relaxation variables come after the largest input variable.
   auto s = parseText("c x\n3 1 2 0\nh -1 -4 0\n2 -3 0\n");
   EXPECT_TRUE(s->evaluationFormat);
-  EXPECT_EQ(s->inputVariableCount, 4);
+  EXPECT_EQ(s->numberOfInputVariables(), 4);
   ASSERT_EQ(s->variableCount(), 5);
   EXPECT_EQ(softLiterals(*s), (std::vector<Literal>{positiveLiteral(4), negativeLiteral(2)}));
   EXPECT_EQ(softWeights(*s), (std::vector<int64_t>{3, 2}));
