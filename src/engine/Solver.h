@@ -121,6 +121,8 @@ class Solver : public Clone {
   void enqueue(Literal l, ClauseRef reason = noClause) {
     Variable v = variableOf(l);
     values[v] = TruthValue(l & 1);
+    literalValues[l] = valueTrue;
+    literalValues[negate(l)] = valueFalse;
     reasonAndLevel[v] = ReasonAndLevel{reason, decisionLevel()};
     trail.push(l);
   }
@@ -264,6 +266,9 @@ class Solver : public Clone {
 
   // ---- Per-variable tables ------------------------------------------------
   Vector<TruthValue> values;
+  // The same by literal, valueUndefined for both literals of an unassigned
+  // variable: propagation reads a literal's value with one load.
+  Vector<TruthValue> literalValues;
   Vector<ReasonAndLevel> reasonAndLevel;
   Vector<uint8_t> savedPhase;  // the sign of the last value (1 = negative)
   Vector<uint8_t> isDecisionVariable;
