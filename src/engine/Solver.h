@@ -235,6 +235,28 @@ class Solver : public Clone {
   bool propagationIsComplete() const;  // at a propagation fixpoint only
   bool finalConflictNegatesAssumptions() const;
 
+  // ---- Read-only views for the statistics and embedding callers ---------
+  uint64_t conflictCount() const { return conflicts; }
+  uint64_t decisionCount() const { return decisions; }
+  uint64_t propagationCount() const { return propagations; }
+  uint64_t restartCount() const { return restarts; }
+  int learntClauseCount() const { return learntClauses.size(); }
+  int trailSize() const { return trail.size(); }
+  const Vector<ClauseRef>& inputClauses() const { return clauses; }
+  const Clause& clauseAt(ClauseRef ref) const { return arena[ref]; }
+  // The last model found, by variable (empty before the first).
+  const Vector<TruthValue>& lastModel() const { return model; }
+  bool interruptIsRequested() const { return interruptRequested.isSet(); }
+  // onProgressMark is called when the conflict count reaches `conflictCount`.
+  void setProgressMark(uint64_t conflictCount) { progressMark = conflictCount; }
+
+  // Data members: protected where the layers above read or change them (the
+  // preprocessor, the drivers, and the front ends' propagators, whose hot
+  // loops read the trail and the values directly), private where only the
+  // engine does.
+ private:
+  friend struct SolverTestAccess;  // unit tests read and set this state
+
   // ---- Parameters copied from the options at construction -----------------
   int ccminMode;
   int phaseSaving;
@@ -254,16 +276,20 @@ class Solver : public Clone {
   bool randomInitialActivity;
   double garbageFraction;
 
+ protected:
   // ---- Clause storage -----------------------------------------------------
   ClauseArena arena;
-  WatchFamily longWatches;    // clauses of three or more literals
-  WatchFamily binaryWatches;  // two-literal clauses
-  WatchFamily singleWatches;  // single-watched clauses (incremental mode)
+  WatchFamily longWatches;                 // clauses of three or more literals
   Vector<ClauseRef> clauses;               // input clauses
   Vector<ClauseRef> learntClauses;
-  Vector<ClauseRef> singleWatchedClauses;  // empty in this program
   int32_t attachedInputCount = 0;          // clauses[0, attachedInputCount) are watched
 
+ private:
+  WatchFamily binaryWatches;               // two-literal clauses
+  WatchFamily singleWatches;               // single-watched clauses (incremental mode)
+  Vector<ClauseRef> singleWatchedClauses;  // empty in this program
+
+ protected:
   // ---- Per-variable tables ------------------------------------------------
   Vector<TruthValue> values;
   // The same by literal, valueUndefined for both literals of an unassigned
@@ -271,6 +297,8 @@ class Solver : public Clone {
   Vector<TruthValue> literalValues;
   Vector<ReasonAndLevel> reasonAndLevel;
   Vector<uint8_t> savedPhase;  // the sign of the last value (1 = negative)
+
+ private:
   Vector<uint8_t> isDecisionVariable;
   Vector<double> variableActivity;
   Vector<uint8_t> analysisMark;
@@ -278,12 +306,14 @@ class Solver : public Clone {
   IndexedHeap decisionHeap;  // ordered by decisionOrder()
   ActivityOrder decisionOrder() const { return ActivityOrder{variableActivity}; }
 
+ protected:
   // ---- Trail --------------------------------------------------------------
   Vector<Literal> trail;
   Vector<int32_t> trailLimits;
   int32_t propagationHead = 0;
   bool consistent = true;
 
+ private:
   // ---- Search state -------------------------------------------------------
   BoundedQueue lbdQueue;
   BoundedQueue trailQueue;
@@ -303,13 +333,16 @@ class Solver : public Clone {
   Vector<Literal> redundancyStack;
   Vector<Literal> toClear;
 
+ protected:
   // ---- Clause database state ----------------------------------------------
   bool removeSatisfiedInputs = true;
+
+ private:
   int32_t lastSimplifyTrailSize = -1;
   int64_t rootSimplifyBudget = 0;
 
+ protected:
   // ---- Incremental solving ------------------------------------------------
-  int32_t incrementalMode = 0;
   int32_t selectorThreshold = INT32_MAX;
   Vector<Literal> assumptions;
   Vector<Literal> finalConflict;
@@ -319,13 +352,20 @@ class Solver : public Clone {
   int64_t propagationBudget = -1;
   InterruptFlag interruptRequested;
 
+ private:
+  int32_t incrementalMode = 0;
+
+ protected:
   // ---- Counters -----------------------------------------------------------
-  uint64_t decisionVariableCount = 0;
   uint64_t propagations = 0;
+  uint64_t conflicts = 0;
+  uint64_t solveCalls = 0;
+
+ private:
+  uint64_t decisionVariableCount = 0;
   uint64_t inputLiteralCount = 0;
   uint64_t learntLiteralCount = 0;
   uint64_t restarts = 0;
-  uint64_t conflicts = 0;
   uint64_t decisions = 0;
   uint64_t randomDecisions = 0;
   uint64_t blockedRestarts = 0;
@@ -340,7 +380,6 @@ class Solver : public Clone {
   uint64_t binaryMinimisations = 0;
   uint64_t reductions = 0;
   uint64_t removedLearnts = 0;
-  uint64_t solveCalls = 0;
 };
 
 }  // namespace cdcl

@@ -122,7 +122,7 @@ int IncrementalMaxSatSolver::solve() {
   bestModel.growTo(largestVariable, 0);
   bestCost = 0;
   for (int32_t v = 0; v < largestVariable; v++) {
-    bool isTrue = v < solver.model.size() && solver.model[v] == cdcl::valueTrue;
+    bool isTrue = v < solver.lastModel().size() && solver.lastModel()[v] == cdcl::valueTrue;
     bestModel[v] = isTrue ? 1 : 0;
     bestCost += softWeight[cdcl::makeLiteral(v, !isTrue)];
   }

@@ -34,7 +34,6 @@ class SimpSolver : public Solver {
   // state that registering each clause and variable on arrival gives.
   // Every operation that reads or changes those structures calls it first.
   void registerPendingClauses();
-  bool registrationPending = true;
 
   // ---- Subsumption and strengthening (Subsumption.cpp) --------------------
   void dropClause(ClauseRef ref);
@@ -57,7 +56,12 @@ class SimpSolver : public Solver {
   void freezeVariable(Variable v, bool flag);
   bool isFrozen(Variable v) const { return frozenFlags[v] != 0; }
   bool isEliminated(Variable v) const { return eliminatedFlags[v] != 0; }
+  EliminationOrder eliminationOrder() const { return EliminationOrder{literalOccurrenceCount}; }
 
+ private:
+  friend struct SimpTestAccess;  // unit tests read and set this state
+
+  bool registrationPending = true;
   int32_t growthAllowance;
   int32_t resolventSizeLimit;
   int32_t subsumptionSizeLimit;
@@ -75,7 +79,6 @@ class SimpSolver : public Solver {
   OccurrenceLists occurrences;
   Vector<int32_t> literalOccurrenceCount;
   IndexedHeap eliminationQueue;  // ordered by eliminationOrder()
-  EliminationOrder eliminationOrder() const { return EliminationOrder{literalOccurrenceCount}; }
   ClauseQueue subsumptionQueue;
   Vector<uint8_t> frozenFlags;
   Vector<uint8_t> eliminatedFlags;
@@ -85,7 +88,6 @@ class SimpSolver : public Solver {
   // root-level trail literal through backward subsumption.
   ClauseRef rootUnitProbe = noClause;
 
- private:
   void registerClause(ClauseRef ref, const Literal* literals, int count);
   // Per variable created while registration is pending: how many input
   // clauses were stored before it (its place in the elimination queue's

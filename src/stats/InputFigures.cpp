@@ -13,8 +13,8 @@ namespace {
 
 int64_t liveClauseCount(const cdcl::Solver& engine) {
   int64_t live = 0;
-  for (cdcl::ClauseRef ref : engine.clauses)
-    if (engine.arena[ref].isLive()) live++;
+  for (cdcl::ClauseRef ref : engine.inputClauses())
+    if (engine.clauseAt(ref).isLive()) live++;
   return live;
 }
 
@@ -28,7 +28,7 @@ void Statistics::parsed() {
   line.text("c stats input");
   line.key("variables").integer(front.numberOfInputVariables());
   line.key("clauses").integer(liveClauseCount(*engine));
-  line.key("units").integer(engine->decisionLevel() == 0 ? engine->trail.size() : 0);
+  line.key("units").integer(engine->decisionLevel() == 0 ? engine->trailSize() : 0);
   if (mode == Mode::pbs) {
     const auto& pb = dynamic_cast<const PseudoBooleanSolver&>(front);
     line.key("constraints").integer(pb.constraintCount());

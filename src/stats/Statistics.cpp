@@ -28,7 +28,7 @@ constexpr double longestRowInterval = 60;
 void Statistics::start(AbstractSolver& solver) {
   if (!statisticsCompiledIn || !cdcl::options::stats()) return;
   engine = dynamic_cast<cdcl::Solver*>(&solver);
-  engine->progressMark = progressInterval;
+  engine->setProgressMark(progressInterval);
   maxsat = dynamic_cast<const MaxSatSolver*>(&solver);
   if (dynamic_cast<const AspSolver*>(&solver) != nullptr) {
     mode = Mode::asp;
@@ -47,11 +47,11 @@ void Statistics::start(AbstractSolver& solver) {
 }
 
 void Statistics::publishSolverFigures() {
-  conflicts.set(engine->conflicts);
-  decisions.set(engine->decisions);
-  propagations.set(engine->propagations);
-  restarts.set(engine->restarts);
-  learnts.set(uint64_t(engine->learntClauses.size()));
+  conflicts.set(engine->conflictCount());
+  decisions.set(engine->decisionCount());
+  propagations.set(engine->propagationCount());
+  restarts.set(engine->restartCount());
+  learnts.set(uint64_t(engine->learntClauseCount()));
   if (maxsat != nullptr) {
     lowerBound.set(maxsat->lowerBound);
     upperBound.set(maxsat->upperBound);
@@ -60,8 +60,8 @@ void Statistics::publishSolverFigures() {
 
 void Statistics::progressPoint() {
   publishSolverFigures();
-  const uint64_t conflictCount = engine->conflicts;
-  engine->progressMark = conflictCount + progressInterval;
+  const uint64_t conflictCount = engine->conflictCount();
+  engine->setProgressMark(conflictCount + progressInterval);
   const double now = processorSeconds();
   if (conflictCount < nextRowConflicts && now < nextRowSeconds) return;
   while (nextRowConflicts <= conflictCount) nextRowConflicts *= 2;
@@ -105,7 +105,7 @@ void Statistics::trimmingEnds() { trimmingSeconds.add(processorSeconds() - trimm
 void Statistics::finished() {
   publishSolverFigures();
   // Modes sat and pbs end an interrupted run on the normal path.
-  writeSummary(processorSeconds(), engine->interruptRequested.isSet(), false);
+  writeSummary(processorSeconds(), engine->interruptIsRequested(), false);
 }
 
 void Statistics::finishedBySignal() {

@@ -56,7 +56,7 @@ inline ClauseRef propagateAll(AspSolver& s) {
     ClauseRef conflict = s.propagate();
     if (conflict == cdcl::noClause) conflict = s.propagateExtra();
     if (conflict != cdcl::noClause) return conflict;
-    if (s.propagationHead == s.trail.size()) return cdcl::noClause;
+    if (engineState(s).propagationHead == engineState(s).trail.size()) return cdcl::noClause;
   }
 }
 
@@ -75,8 +75,8 @@ inline void backtrack(AspSolver& s, int level) {
 // The input clauses of the engine as sorted literal lists.
 inline std::vector<std::vector<Literal>> inputClauses(AspSolver& s) {
   std::vector<std::vector<Literal>> out;
-  for (ClauseRef ref : s.clauses) {
-    const cdcl::Clause& c = s.arena[ref];
+  for (ClauseRef ref : engineState(s).clauses) {
+    const cdcl::Clause& c = engineState(s).arena[ref];
     std::vector<Literal> literals(c.literals(), c.literals() + c.size);
     std::sort(literals.begin(), literals.end());
     out.push_back(literals);

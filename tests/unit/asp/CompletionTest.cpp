@@ -12,7 +12,7 @@ namespace {
 TEST(AspCompletion, PositiveLoopWithoutOutsideSupportIsFalseAtLevelZero) {
   // a :- b.  b :- a.
   auto s = parseProgram("1 2 1 0 3\n1 3 1 0 2");
-  EXPECT_TRUE(s->consistent);
+  EXPECT_TRUE(engineState(*s).consistent);
   EXPECT_TRUE(isFalseAtom(*s, 2));
   EXPECT_TRUE(isFalseAtom(*s, 3));
   EXPECT_EQ(aspState(*s).cyclicRules.size(), 2);
@@ -59,7 +59,7 @@ TEST(AspCompletion, TrueAtomWithOneRuleStillGetsItsBody) {
 TEST(AspCompletion, ChoiceWithoutBodyLeavesTheAtomFree) {
   auto s = parseProgram("3 1 2 0 0");
   EXPECT_TRUE(isOpenAtom(*s, 2));
-  EXPECT_TRUE(s->clauses.empty());
+  EXPECT_TRUE(engineState(*s).clauses.empty());
 }
 
 TEST(AspCompletion, WeightRuleBecomesTwoWeightedConstraints) {

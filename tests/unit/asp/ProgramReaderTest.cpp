@@ -38,8 +38,8 @@ TEST(AspReader, RulesWithImpossibleBodiesAreDiscarded) {
   for (const char* rule : cases) {
     auto s = readRules(rule);
     EXPECT_EQ(aspState(*s).rules.size(), 0) << rule;
-    EXPECT_TRUE(s->clauses.empty()) << rule;
-    EXPECT_EQ(s->trail.size(), 0) << rule;
+    EXPECT_TRUE(engineState(*s).clauses.empty()) << rule;
+    EXPECT_EQ(engineState(*s).trail.size(), 0) << rule;
   }
 }
 
@@ -118,7 +118,7 @@ TEST(AspReader, ConstraintsAddTheClauseThatForbidsTheirBody) {
   }
   {
     auto s = readRules("1 1 0 0");  // :- .
-    EXPECT_FALSE(s->consistent);
+    EXPECT_FALSE(engineState(*s).consistent);
   }
 }
 

@@ -64,7 +64,7 @@ TEST(AspRootSimplification, EdgeCases) {
   };
   for (const SimplificationCase& c : cases) {
     auto s = readAndClose(c.rules);
-    EXPECT_TRUE(s->consistent) << c.name;
+    EXPECT_TRUE(engineState(*s).consistent) << c.name;
     for (const AtomExpectation& a : c.atoms) {
       switch (a.value) {
         case Expect::isTrue:
@@ -87,7 +87,7 @@ TEST(AspRootSimplification, EdgeCases) {
 TEST(AspRootSimplification, RuleLosingItsHeadWhileItsBodyHoldsIsInconsistent) {
   // 2 :- 3.  3.  :- 2.
   auto s = readAndClose("1 2 1 0 3\n1 3 0 0\n1 1 1 0 2");
-  EXPECT_FALSE(s->consistent);
+  EXPECT_FALSE(engineState(*s).consistent);
 }
 
 TEST(AspRootSimplification, RetiredRulesLeaveTheHeadListAndStayInert) {

@@ -20,7 +20,7 @@ struct Trail {
   void imply(int x, ClauseRef reason) { s.enqueue(lit(x), reason); }
 };
 
-ClauseRef lastClause(Solver& s) { return s.clauses.last(); }
+ClauseRef lastClause(Solver& s) { return engineState(s).clauses.last(); }
 
 TEST(EngineAnalysis, DecisionAloneAtTheConflictLevelIsTheUip) {
   Solver s;
@@ -36,9 +36,9 @@ TEST(EngineAnalysis, DecisionAloneAtTheConflictLevelIsTheUip) {
   EXPECT_EQ(r.lbd, 2u);
   EXPECT_EQ(r.nonSelectorCount, 2);
   EXPECT_TRUE(selectors.empty());
-  for (int v = 0; v < 2; v++) EXPECT_EQ(s.analysisMark[v], 0) << "marks are cleared";
-  EXPECT_EQ(s.inputClausesUsed, 1u);
-  EXPECT_EQ(s.arena[lastClause(s)].usedInAnalysis, 1u);
+  for (int v = 0; v < 2; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0) << "marks are cleared";
+  EXPECT_EQ(engineState(s).inputClausesUsed, 1u);
+  EXPECT_EQ(engineState(s).arena[lastClause(s)].usedInAnalysis, 1u);
 }
 
 TEST(EngineAnalysis, ResolvesToTheFirstUipAndSkipsLevelZero) {
@@ -90,7 +90,7 @@ class EngineMinimisation : public ::testing::TestWithParam<MinimisationCase> {};
 TEST_P(EngineMinimisation, ImpliedLowerLevelLiteralIsRemoved) {
   MinimisationCase k = GetParam();
   Solver s;
-  s.ccminMode = k.ccminMode;
+  engineState(s).ccminMode = k.ccminMode;
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {-1, 2}));
   ClauseRef reason = lastClause(s);
@@ -103,9 +103,9 @@ TEST_P(EngineMinimisation, ImpliedLowerLevelLiteralIsRemoved) {
   s.analyzeConflict(lastClause(s), learnt, selectors);
   EXPECT_EQ(size_t(learnt.size()), k.expectedSize);
   EXPECT_EQ(learnt[0], lit(-3));
-  EXPECT_EQ(s.literalsBeforeMinimisation, 3u);
-  EXPECT_EQ(s.literalsAfterMinimisation, uint64_t(k.expectedSize));
-  for (int v = 0; v < 3; v++) EXPECT_EQ(s.analysisMark[v], 0);
+  EXPECT_EQ(engineState(s).literalsBeforeMinimisation, 3u);
+  EXPECT_EQ(engineState(s).literalsAfterMinimisation, uint64_t(k.expectedSize));
+  for (int v = 0; v < 3; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EngineMinimisation,
@@ -124,7 +124,7 @@ TEST(EngineMinimisation, RecursionFailsOnADecisionOutsideTheClause) {
   t.decide(1);
   t.decide(2);
   // Long reasons hold the implied literal in position 0.
-  Clause& c = s.arena[reason];
+  Clause& c = engineState(s).arena[reason];
   c[0] = lit(3);
   c[2] = lit(-1);
   t.imply(3, reason);
@@ -132,7 +132,7 @@ TEST(EngineMinimisation, RecursionFailsOnADecisionOutsideTheClause) {
   Vector<Literal> learnt, selectors;
   s.analyzeConflict(lastClause(s), learnt, selectors);
   EXPECT_EQ(learnt.size(), 3);
-  for (int v = 0; v < 4; v++) EXPECT_EQ(s.analysisMark[v], 0);
+  for (int v = 0; v < 4; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0);
 }
 
 struct BinaryCase {
@@ -149,7 +149,7 @@ class EngineBinaryMinimisation : public ::testing::TestWithParam<BinaryCase> {};
 TEST_P(EngineBinaryMinimisation, TwoLiteralClausesRemoveLiterals) {
   BinaryCase k = GetParam();
   Solver s;
-  s.ccminMode = k.ccminMode;
+  engineState(s).ccminMode = k.ccminMode;
   if (k.incremental) s.setIncrementalMode();
   addVariables(s, 4);
   ASSERT_TRUE(addClause(s, {-3, 4}));
@@ -165,7 +165,7 @@ TEST_P(EngineBinaryMinimisation, TwoLiteralClausesRemoveLiterals) {
   AnalysisResult r = s.analyzeConflict(lastClause(s), learnt, selectors);
   EXPECT_EQ(toDimacs(learnt), k.learnt);
   EXPECT_EQ(r.backjumpLevel, 2);
-  EXPECT_EQ(s.binaryMinimisations, k.learnt.size() == 2 ? 1u : 0u);
+  EXPECT_EQ(engineState(s).binaryMinimisations, k.learnt.size() == 2 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EngineBinaryMinimisation,
@@ -186,7 +186,7 @@ class EngineLbdUpdate : public ::testing::TestWithParam<LbdCase> {};
 TEST_P(EngineLbdUpdate, LearntClauseInAnalysisIsReMeasured) {
   LbdCase k = GetParam();
   Solver s;
-  s.minLBDFrozenClause = k.minLbdFrozen;
+  engineState(s).minLBDFrozenClause = k.minLbdFrozen;
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {-1, 2}));
   ASSERT_TRUE(addClause(s, {-1, 3}));
@@ -195,9 +195,9 @@ TEST_P(EngineLbdUpdate, LearntClauseInAnalysisIsReMeasured) {
   ASSERT_EQ(conflict, learntRef);
   Vector<Literal> learnt, selectors;
   s.analyzeConflict(conflict, learnt, selectors);
-  EXPECT_EQ(s.arena[learntRef].lbd, k.lbdAfter);
-  EXPECT_EQ(s.arena[learntRef].deletable, k.deletableAfter);
-  EXPECT_GT(s.arena[learntRef].activity(), 0.0f) << "a learnt clause in the analysis is bumped";
+  EXPECT_EQ(engineState(s).arena[learntRef].lbd, k.lbdAfter);
+  EXPECT_EQ(engineState(s).arena[learntRef].deletable, k.deletableAfter);
+  EXPECT_GT(engineState(s).arena[learntRef].activity(), 0.0f) << "a learnt clause in the analysis is bumped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineLbdUpdate,
@@ -209,19 +209,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineLbdUpdate,
 TEST(EngineActivity, BumpsRescaleActivitiesAndKeepHeapOrder) {
   Solver s;
   addVariables(s, 3);
-  s.variableIncrement = 1e99;
+  engineState(s).variableIncrement = 1e99;
   s.bumpVariable(1);
   for (int i = 0; i < 20; i++) s.bumpVariable(2);
-  EXPECT_LT(s.variableActivity[2], 1e100);
-  EXPECT_LT(s.variableIncrement, 1e99);
-  EXPECT_GT(s.variableActivity[2], s.variableActivity[1]);
-  EXPECT_EQ(s.decisionHeap[0], 2);
+  EXPECT_LT(engineState(s).variableActivity[2], 1e100);
+  EXPECT_LT(engineState(s).variableIncrement, 1e99);
+  EXPECT_GT(engineState(s).variableActivity[2], engineState(s).variableActivity[1]);
+  EXPECT_EQ(engineState(s).decisionHeap[0], 2);
 
   ClauseRef ref = addLearnt(s, {1, 2, 3}, 3);
-  s.clauseIncrement = 5e19;
-  for (int i = 0; i < 3; i++) s.bumpClause(s.arena[ref]);
-  EXPECT_LT(s.arena[ref].activity(), 1e20f);
-  EXPECT_LT(s.clauseIncrement, 1.0);
+  engineState(s).clauseIncrement = 5e19;
+  for (int i = 0; i < 3; i++) s.bumpClause(engineState(s).arena[ref]);
+  EXPECT_LT(engineState(s).arena[ref].activity(), 1e20f);
+  EXPECT_LT(engineState(s).clauseIncrement, 1.0);
 }
 
 // A front end with a constraint that is not a clause: it reports "1 and 2

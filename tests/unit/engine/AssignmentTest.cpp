@@ -14,11 +14,11 @@ TEST(EngineAddClause, TautologiesDuplicatesAndFalseLiterals) {
   addVariables(s, 3);
   EXPECT_TRUE(addClause(s, {1, -1}));
   EXPECT_TRUE(addClause(s, {2, 3, -2}));
-  EXPECT_EQ(s.clauses.size(), 0) << "tautologies are not stored";
+  EXPECT_EQ(engineState(s).clauses.size(), 0) << "tautologies are not stored";
 
   EXPECT_TRUE(addClause(s, {1, 1, 2}));
-  ASSERT_EQ(s.clauses.size(), 1);
-  EXPECT_EQ(literalsOf(s, s.clauses[0]), (std::vector<int>{1, 2}));
+  ASSERT_EQ(engineState(s).clauses.size(), 1);
+  EXPECT_EQ(literalsOf(s, engineState(s).clauses[0]), (std::vector<int>{1, 2}));
 
   // A unit is assigned at level 0 and propagated at once.
   EXPECT_TRUE(addClause(s, {-1}));
@@ -27,9 +27,9 @@ TEST(EngineAddClause, TautologiesDuplicatesAndFalseLiterals) {
   // Satisfied at level 0: nothing stored; false literals are dropped.
   EXPECT_TRUE(addClause(s, {2, 3}));
   EXPECT_TRUE(addClause(s, {1, 3, -2, 3}));
-  EXPECT_EQ(s.clauses.size(), 1);
+  EXPECT_EQ(engineState(s).clauses.size(), 1);
   EXPECT_TRUE(s.isTrue(lit(3))) << "(1 3 -2) shrinks to the unit (3)";
-  EXPECT_TRUE(s.consistent);
+  EXPECT_TRUE(engineState(s).consistent);
 }
 
 TEST(EngineAddClause, AllFalseMakesTheEngineInconsistent) {
@@ -38,21 +38,21 @@ TEST(EngineAddClause, AllFalseMakesTheEngineInconsistent) {
   ASSERT_TRUE(addClause(s, {-1}));
   ASSERT_TRUE(addClause(s, {-2}));
   EXPECT_FALSE(addClause(s, {1, 2}));
-  EXPECT_FALSE(s.consistent);
+  EXPECT_FALSE(engineState(s).consistent);
   EXPECT_FALSE(addClause(s, {1, -2})) << "an inconsistent engine refuses every clause";
 }
 
 TEST(EngineAddClause, EmptyClauseAndConflictingUnits) {
   Solver empty;
   EXPECT_FALSE(addClause(empty, {}));
-  EXPECT_FALSE(empty.consistent);
+  EXPECT_FALSE(engineState(empty).consistent);
 
   Solver s;
   addVariables(s, 2);
   ASSERT_TRUE(addClause(s, {1, 2}));
   ASSERT_TRUE(addClause(s, {1, -2}));
   EXPECT_FALSE(addClause(s, {-1})) << "the unit propagates into a conflict";
-  EXPECT_FALSE(s.consistent);
+  EXPECT_FALSE(engineState(s).consistent);
 }
 
 TEST(EnginePropagation, BinaryConflictReturnsBeforeLongClauses) {
@@ -60,8 +60,8 @@ TEST(EnginePropagation, BinaryConflictReturnsBeforeLongClauses) {
   addVariables(s, 4);
   ASSERT_TRUE(addClause(s, {-1, 2}));
   ASSERT_TRUE(addClause(s, {-1, 3, 4}));
-  ClauseRef binary = s.clauses[0];
-  ClauseRef ternary = s.clauses[1];
+  ClauseRef binary = engineState(s).clauses[0];
+  ClauseRef ternary = engineState(s).clauses[1];
 
   // Both literals are on the trail before propagation: processing 1 finds
   // (-1 2) false in its two-literal list.
@@ -69,12 +69,12 @@ TEST(EnginePropagation, BinaryConflictReturnsBeforeLongClauses) {
   s.enqueue(lit(1));
   s.enqueue(lit(-2));
   EXPECT_EQ(s.propagate(), binary);
-  EXPECT_EQ(s.propagations, 0u) << "counters of the call are not added";
-  EXPECT_EQ(s.propagationHead, 1) << "the head stays just past the literal";
+  EXPECT_EQ(engineState(s).propagations, 0u) << "counters of the call are not added";
+  EXPECT_EQ(engineState(s).propagationHead, 1) << "the head stays just past the literal";
   // The long clause was not visited: its literals and its watch are as stored.
   EXPECT_EQ(literalsOf(s, ternary), (std::vector<int>{-1, 3, 4}));
-  ASSERT_EQ(s.longWatches[lit(1)].size(), 1);
-  EXPECT_EQ(s.longWatches[lit(1)][0].ref, ternary);
+  ASSERT_EQ(engineState(s).longWatches[lit(1)].size(), 1);
+  EXPECT_EQ(engineState(s).longWatches[lit(1)][0].ref, ternary);
   EXPECT_TRUE(s.isUnassigned(lit(3)));
 }
 
@@ -86,24 +86,24 @@ TEST(EnginePropagation, BinaryImplicationsCarryTheirClauseAsReason) {
   ASSERT_EQ(decide(s, 1), noClause);
   EXPECT_TRUE(s.isTrue(lit(2)));
   EXPECT_TRUE(s.isTrue(lit(3)));
-  EXPECT_EQ(s.reasonOf(1), s.clauses[0]);
-  EXPECT_EQ(s.reasonOf(2), s.clauses[1]);
+  EXPECT_EQ(s.reasonOf(1), engineState(s).clauses[0]);
+  EXPECT_EQ(s.reasonOf(2), engineState(s).clauses[1]);
   EXPECT_EQ(s.levelOf(2), 1);
-  EXPECT_EQ(s.propagations, 3u);
+  EXPECT_EQ(engineState(s).propagations, 3u);
 }
 
 TEST(EnginePropagation, LongClausesMoveWatchesThenBecomeUnitOrConflict) {
   Solver s;
   addVariables(s, 4);
   ASSERT_TRUE(addClause(s, {1, 2, 3, 4}));
-  ClauseRef ref = s.clauses[0];
+  ClauseRef ref = engineState(s).clauses[0];
   ASSERT_EQ(decide(s, -1), noClause);
-  EXPECT_EQ(s.longWatches[lit(-1)].size(), 0) << "the watch moved away from the false literal";
+  EXPECT_EQ(engineState(s).longWatches[lit(-1)].size(), 0) << "the watch moved away from the false literal";
   ASSERT_EQ(decide(s, -2), noClause);
   ASSERT_EQ(decide(s, -3), noClause);
   EXPECT_TRUE(s.isTrue(lit(4)));
   EXPECT_EQ(s.reasonOf(3), ref);
-  EXPECT_EQ(s.arena[ref][0], lit(4)) << "the implied literal is watched in position 0";
+  EXPECT_EQ(engineState(s).arena[ref][0], lit(4)) << "the implied literal is watched in position 0";
 
   s.backtrackTo(2);
   EXPECT_TRUE(s.isUnassigned(lit(4)));
@@ -111,17 +111,17 @@ TEST(EnginePropagation, LongClausesMoveWatchesThenBecomeUnitOrConflict) {
   s.enqueue(lit(-4));
   s.enqueue(lit(-3));
   EXPECT_EQ(s.propagate(), ref);
-  EXPECT_EQ(s.propagationHead, s.trail.size()) << "a long conflict ends the propagation";
+  EXPECT_EQ(engineState(s).propagationHead, engineState(s).trail.size()) << "a long conflict ends the propagation";
 }
 
 TEST(EnginePropagation, TrueGuardSkipsTheClause) {
   Solver s;
   addVariables(s, 4);
   ASSERT_TRUE(addClause(s, {1, 2, 3}));
-  ClauseRef ref = s.clauses[0];
+  ClauseRef ref = engineState(s).clauses[0];
   // Watches on 1 and 2; the entry in the list of -1 is guarded by 2.
-  ASSERT_EQ(s.longWatches[lit(-1)].size(), 1);
-  EXPECT_EQ(s.longWatches[lit(-1)][0].guard, lit(2));
+  ASSERT_EQ(engineState(s).longWatches[lit(-1)].size(), 1);
+  EXPECT_EQ(engineState(s).longWatches[lit(-1)][0].guard, lit(2));
   ASSERT_EQ(decide(s, 2), noClause);
   ASSERT_EQ(decide(s, -1), noClause);
   EXPECT_EQ(literalsOf(s, ref), (std::vector<int>{1, 2, 3})) << "the clause memory was not touched";
@@ -135,14 +135,14 @@ TEST(EnginePropagation, IncrementalModeKeepsWatchingNonSelectors) {
     Solver s;
     addVariables(s, 5);
     s.setIncrementalMode();
-    s.selectorThreshold = 3;  // variable 4 (DIMACS 5) is a selector
+    engineState(s).selectorThreshold = 3;  // variable 4 (DIMACS 5) is a selector
     Vector<Literal> literals;
     for (int x : {1, 2, 5, 3}) literals.push(lit(x));
-    ClauseRef ref = s.arena.allocate(literals, false);
+    ClauseRef ref = engineState(s).arena.allocate(literals, false);
     s.watchClause(ref);
-    if (duringAssumptions) s.assumptions.push(lit(-1));
+    if (duringAssumptions) engineState(s).assumptions.push(lit(-1));
     ASSERT_EQ(decide(s, -1), noClause);
-    EXPECT_EQ(s.arena[ref][1], duringAssumptions ? lit(3) : lit(5)) << duringAssumptions;
+    EXPECT_EQ(engineState(s).arena[ref][1], duringAssumptions ? lit(3) : lit(5)) << duringAssumptions;
   }
 }
 
@@ -156,20 +156,20 @@ class EnginePhaseSaving : public ::testing::TestWithParam<PhaseCase> {};
 TEST_P(EnginePhaseSaving, BacktrackSavesPhasesByMode) {
   PhaseCase k = GetParam();
   Solver s;
-  s.phaseSaving = k.mode;
+  engineState(s).phaseSaving = k.mode;
   for (int i = 0; i < 3; i++) s.createVariable(true, true);  // saved phase: negative
   ASSERT_TRUE(addClause(s, {-2, 3}));
   ASSERT_EQ(decide(s, 1), noClause);
   ASSERT_EQ(decide(s, 2), noClause);
   ASSERT_TRUE(s.isTrue(lit(3)));
   s.backtrackTo(0);
-  EXPECT_EQ(s.trail.size(), 0);
+  EXPECT_EQ(engineState(s).trail.size(), 0);
   EXPECT_EQ(s.decisionLevel(), 0);
-  EXPECT_EQ(s.propagationHead, 0);
-  EXPECT_EQ(s.savedPhase[0], k.first);
-  EXPECT_EQ(s.savedPhase[1], k.second);
-  EXPECT_EQ(s.savedPhase[2], k.implied);
-  EXPECT_EQ(s.trail.begin()[2], lit(3)) << "undone trail entries stay readable";
+  EXPECT_EQ(engineState(s).propagationHead, 0);
+  EXPECT_EQ(engineState(s).savedPhase[0], k.first);
+  EXPECT_EQ(engineState(s).savedPhase[1], k.second);
+  EXPECT_EQ(engineState(s).savedPhase[2], k.implied);
+  EXPECT_EQ(engineState(s).trail.begin()[2], lit(3)) << "undone trail entries stay readable";
 }
 
 // Mode 1 keeps only the literals after the start of the deepest level, so
@@ -180,32 +180,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, EnginePhaseSaving,
 TEST(EngineAssignment, BacktrackReturnsVariablesToTheHeap) {
   Solver s;
   addVariables(s, 3);
-  while (!s.decisionHeap.empty()) s.decisionHeap.removeFirst(s.decisionOrder());
+  while (!engineState(s).decisionHeap.empty()) engineState(s).decisionHeap.removeFirst(engineState(s).decisionOrder());
   ASSERT_EQ(decide(s, 1), noClause);
   s.backtrackTo(1);  // not below the current level: nothing happens
   EXPECT_TRUE(s.isTrue(lit(1)));
   s.backtrackTo(0);
-  EXPECT_TRUE(s.decisionHeap.contains(0));
-  EXPECT_FALSE(s.decisionHeap.contains(1));
+  EXPECT_TRUE(engineState(s).decisionHeap.contains(0));
+  EXPECT_FALSE(engineState(s).decisionHeap.contains(1));
 }
 
 TEST(EngineAssignment, DecisionVariableCountAndHeap) {
   Solver s;
   s.createVariable(false, true);
   s.createVariable(false, false);
-  EXPECT_EQ(s.decisionVariableCount, 1u);
-  EXPECT_TRUE(s.decisionHeap.contains(0));
-  EXPECT_FALSE(s.decisionHeap.contains(1));
+  EXPECT_EQ(engineState(s).decisionVariableCount, 1u);
+  EXPECT_TRUE(engineState(s).decisionHeap.contains(0));
+  EXPECT_FALSE(engineState(s).decisionHeap.contains(1));
   s.markDecisionVariable(1, true);
   s.markDecisionVariable(1, true);
-  EXPECT_EQ(s.decisionVariableCount, 2u);
+  EXPECT_EQ(engineState(s).decisionVariableCount, 2u);
   s.markDecisionVariable(0, false);
-  EXPECT_EQ(s.decisionVariableCount, 1u);
+  EXPECT_EQ(engineState(s).decisionVariableCount, 1u);
 }
 
 TEST(EngineAssignment, RandomDrawsFollowTheSeedRecurrence) {
   Solver s;
-  s.randomSeed = 91648253;
+  engineState(s).randomSeed = 91648253;
   double expectedSeed = 91648253.0 * 1389796;
   expectedSeed -= double(int64_t(expectedSeed / 2147483647)) * 2147483647;
   EXPECT_DOUBLE_EQ(s.randomDraw(), expectedSeed / 2147483647);
@@ -217,7 +217,7 @@ TEST(EngineAssignment, RandomDrawsFollowTheSeedRecurrence) {
     ASSERT_GE(index, 0);
     ASSERT_LT(index, 7);
   }
-  s.randomSeed = 1e300;  // an absurd seed still yields draws in [0, 1)
+  engineState(s).randomSeed = 1e300;  // an absurd seed still yields draws in [0, 1)
   for (int i = 0; i < 10; i++) {
     double d = s.randomDraw();
     ASSERT_GE(d, 0.0);
@@ -229,9 +229,9 @@ TEST(EngineAssignment, DeepAssumptionLevelsGrowTheLevelStamps) {
   Solver s;
   addVariables(s, 1);
   for (int i = 0; i < 10; i++) s.openDecisionLevel();
-  EXPECT_GE(s.levelStamp.size(), 11);
+  EXPECT_GE(engineState(s).levelStamp.size(), 11);
   s.enqueue(lit(1));
-  EXPECT_EQ(s.computeLbd(s.trail.begin(), 1), 1u);
+  EXPECT_EQ(s.computeLbd(engineState(s).trail.begin(), 1), 1u);
 }
 
 }  // namespace

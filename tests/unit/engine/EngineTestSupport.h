@@ -12,6 +12,7 @@
 
 #include "engine/Solver.h"
 #include "support/BruteForce.h"
+#include "support/LayerAccess.h"
 #include "support/Literals.h"
 
 namespace enginetest {
@@ -35,17 +36,17 @@ inline void addVariables(Solver& s, int n) {
 // by hand need (the engine itself watches stored clauses on the next
 // propagation); returns the engine's answer.
 inline bool addClause(Solver& s, std::initializer_list<int> clause) {
-  s.scratchClause.clear();
-  for (int x : clause) s.scratchClause.push(lit(x));
-  bool result = s.addClauseVector(s.scratchClause);
+  engineState(s).scratchClause.clear();
+  for (int x : clause) engineState(s).scratchClause.push(lit(x));
+  bool result = s.addClauseVector(engineState(s).scratchClause);
   s.attachPendingClauses();
   return result;
 }
 
 inline bool addClause(Solver& s, const std::vector<int>& clause) {
-  s.scratchClause.clear();
-  for (int x : clause) s.scratchClause.push(lit(x));
-  bool result = s.addClauseVector(s.scratchClause);
+  engineState(s).scratchClause.clear();
+  for (int x : clause) engineState(s).scratchClause.push(lit(x));
+  bool result = s.addClauseVector(engineState(s).scratchClause);
   s.attachPendingClauses();
   return result;
 }
@@ -54,10 +55,10 @@ inline bool addClause(Solver& s, const std::vector<int>& clause) {
 inline ClauseRef addLearnt(Solver& s, std::initializer_list<int> clause, uint32_t lbd, bool deletable = true) {
   cdcl::Vector<Literal> literals;
   for (int x : clause) literals.push(lit(x));
-  ClauseRef ref = s.arena.allocate(literals, true);
-  s.arena[ref].setLbd(lbd);
-  s.arena[ref].deletable = deletable ? 1 : 0;
-  s.learntClauses.push(ref);
+  ClauseRef ref = engineState(s).arena.allocate(literals, true);
+  engineState(s).arena[ref].setLbd(lbd);
+  engineState(s).arena[ref].deletable = deletable ? 1 : 0;
+  engineState(s).learntClauses.push(ref);
   s.watchClause(ref);
   return ref;
 }
@@ -69,23 +70,25 @@ inline ClauseRef decide(Solver& s, int dimacs) {
   return s.propagate();
 }
 
-inline std::vector<int> literalsOf(Solver& s, ClauseRef ref) { return testsupport::dimacsList(s.arena[ref]); }
+inline std::vector<int> literalsOf(Solver& s, ClauseRef ref) {
+  return testsupport::dimacsList(engineState(s).arena[ref]);
+}
 
 inline std::vector<int> toDimacs(const cdcl::Vector<Literal>& literals) { return testsupport::dimacsList(literals); }
 
 // The run loop of the front ends over the plain engine: prepare, then
 // search periods until a result, a budget end or an interrupt.
 inline TruthValue runSearch(Solver& s) {
-  s.finalConflict.clear();
+  engineState(s).finalConflict.clear();
   s.backtrackTo(0);
   s.onBacktrack();
-  if (!s.consistent) return cdcl::valueFalse;
+  if (!engineState(s).consistent) return cdcl::valueFalse;
   TruthValue status = cdcl::valueUndefined;
   for (;;) {
     status = s.frontEndSearch();
-    if (s.interruptRequested.isSet() || s.budgetReached() || !cdcl::isUndefined(status)) break;
+    if (engineState(s).interruptRequested.isSet() || s.budgetReached() || !cdcl::isUndefined(status)) break;
   }
-  if (status == cdcl::valueFalse && s.finalConflict.empty()) s.consistent = false;
+  if (status == cdcl::valueFalse && engineState(s).finalConflict.empty()) engineState(s).consistent = false;
   return status;
 }
 

@@ -87,7 +87,7 @@ class NandSolver : public Solver {
     int k = impliedBy[variableOf(p)];
     if (k < 0) return false;  // the engine expands clauses and collects assumptions
     for (Literal l : nands[k])
-      if (variableOf(l) != variableOf(p) && levelOf(variableOf(l)) > 0) analysisMark[variableOf(l)] = 1;
+      if (variableOf(l) != variableOf(p) && levelOf(variableOf(l)) > 0) markForAnalysis(variableOf(l));
     return true;
   }
 };
@@ -109,7 +109,7 @@ TEST(EngineFrontEndHooks, RandomFormulasWithFrontEndConstraints) {
 
     NandSolver s;
     if (round % 2) s.setIncrementalMode();
-    s.reduceInterval = 6;
+    engineState(s).reduceInterval = 6;
     addVariables(s, n);
     for (const auto& c : clauses) ASSERT_TRUE(addClause(s, c));
     for (const auto& nand : nands) s.addNand(nand);
@@ -120,7 +120,7 @@ TEST(EngineFrontEndHooks, RandomFormulasWithFrontEndConstraints) {
         int v = 1 + int(rng() % n);
         assumed.push_back(rng() & 1 ? v : -v);
       }
-    for (int x : assumed) s.assumptions.push(lit(x));
+    for (int x : assumed) engineState(s).assumptions.push(lit(x));
 
     TruthValue status = runSearch(s);
     frontEndConflicts += s.frontEndConflicts;
@@ -133,13 +133,13 @@ TEST(EngineFrontEndHooks, RandomFormulasWithFrontEndConstraints) {
     }
     unsat++;
     ASSERT_FALSE(bruteForceSatisfiable(all, n, assumed)) << round;
-    if (s.finalConflict.empty()) {
+    if (engineState(s).finalConflict.empty()) {
       ASSERT_FALSE(bruteForceSatisfiable(all, n)) << round;
       continue;
     }
     cores++;
     std::vector<int> core;
-    for (int x : toDimacs(s.finalConflict)) core.push_back(-x);
+    for (int x : toDimacs(engineState(s).finalConflict)) core.push_back(-x);
     ASSERT_FALSE(bruteForceSatisfiable(all, n, core)) << "the final conflict is a core, round " << round;
   }
   EXPECT_GT(sat, 20);
@@ -161,7 +161,7 @@ TEST(EngineFrontEndHooks, FrontEndConflictsAreLearntFrom) {
       for (int c : {5, 6}) s.addNand({a, b, c});
   EXPECT_EQ(runSearch(s), valueFalse);
   EXPECT_GT(s.frontEndConflicts, 0);
-  EXPECT_FALSE(s.consistent);
+  EXPECT_FALSE(engineState(s).consistent);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(EngineInvariants, HoldAfterSearchesWithAssumptions) {
     const int n = 12;
     addVariables(s, n);
     for (const auto& clause : randomFormula(rng, n, 50, 3)) addClause(s, clause);
-    for (int k = 0; k < 3; k++) s.assumptions.push(lit(rng() & 1 ? k + 1 : -(k + 1)));
+    for (int k = 0; k < 3; k++) engineState(s).assumptions.push(lit(rng() & 1 ? k + 1 : -(k + 1)));
     const TruthValue result = runSearch(s);
     EXPECT_TRUE(s.trailIsConsistent()) << round;
     EXPECT_TRUE(s.watchesAreConsistent()) << round;
@@ -51,19 +51,21 @@ TEST(EngineInvariants, EachCheckFindsItsFault) {
   auto watches = [](const Solver& s) { return s.watchesAreConsistent(); };
   auto complete = [](const Solver& s) { return s.propagationIsComplete(); };
   const std::vector<Fault> faults = {
-      {"level differs from the trail segment", [](Solver& s) { s.reasonAndLevel[4].level = 0; }, trail},
-      {"value without a trail entry", [](Solver& s) { s.values[2] = valueFalse; }, trail},
-      {"reason without its literal", [](Solver& s) { s.reasonAndLevel[4].reason = s.clauses[0]; }, trail},
+      {"level differs from the trail segment", [](Solver& s) { engineState(s).reasonAndLevel[4].level = 0; }, trail},
+      {"value without a trail entry", [](Solver& s) { engineState(s).values[2] = valueFalse; }, trail},
+      {"reason without its literal",
+       [](Solver& s) { engineState(s).reasonAndLevel[4].reason = engineState(s).clauses[0]; }, trail},
       // Propagating 1 moved the long clause's watches to 2 and 3.
-      {"watcher missing", [](Solver& s) { s.longWatches[lit(-3)].pop(); }, watches},
-      {"guard from outside the clause", [](Solver& s) { s.longWatches[lit(-3)][0].guard = lit(5); }, watches},
+      {"watcher missing", [](Solver& s) { engineState(s).longWatches[lit(-3)].pop(); }, watches},
+      {"guard from outside the clause", [](Solver& s) { engineState(s).longWatches[lit(-3)][0].guard = lit(5); },
+       watches},
       {"two-literal clause in the long family",
-       [](Solver& s) { s.longWatches[lit(-2)].push(s.binaryWatches[lit(-2)][0]); }, watches},
+       [](Solver& s) { engineState(s).longWatches[lit(-2)].push(engineState(s).binaryWatches[lit(-2)][0]); }, watches},
       {"unit clause not propagated",
        [](Solver& s) {
          s.openDecisionLevel();
          s.enqueue(lit(-2));
-         s.propagationHead = s.trail.size();
+         engineState(s).propagationHead = engineState(s).trail.size();
        },
        complete},
   };
@@ -84,7 +86,7 @@ TEST(EngineInvariants, InputClausesWaitingForTheirWatchesAreNotMissing) {
   Vector<Literal> clause;
   for (int x : {1, -2, 3}) clause.push(lit(x));
   ASSERT_TRUE(s.addClauseVector(clause));
-  ASSERT_LT(s.attachedInputCount, s.clauses.size()) << "stored, not yet watched";
+  ASSERT_LT(engineState(s).attachedInputCount, engineState(s).clauses.size()) << "stored, not yet watched";
   EXPECT_TRUE(s.watchesAreConsistent());
   s.attachPendingClauses();
   EXPECT_TRUE(s.watchesAreConsistent());
@@ -93,12 +95,12 @@ TEST(EngineInvariants, InputClausesWaitingForTheirWatchesAreNotMissing) {
 TEST(EngineInvariants, FinalConflictOutsideTheAssumptionsIsFound) {
   Solver s;
   addVariables(s, 3);
-  s.assumptions.push(lit(1));
-  s.assumptions.push(lit(-2));
-  s.finalConflict.push(lit(-1));
-  s.finalConflict.push(lit(2));
+  engineState(s).assumptions.push(lit(1));
+  engineState(s).assumptions.push(lit(-2));
+  engineState(s).finalConflict.push(lit(-1));
+  engineState(s).finalConflict.push(lit(2));
   EXPECT_TRUE(s.finalConflictNegatesAssumptions());
-  s.finalConflict.push(lit(3));
+  engineState(s).finalConflict.push(lit(3));
   EXPECT_FALSE(s.finalConflictNegatesAssumptions());
 }
 

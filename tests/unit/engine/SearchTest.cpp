@@ -27,13 +27,13 @@ TEST(EngineAssumptions, ContradictoryAssumptionsWithBothHookAnswers) {
   for (Solver* s : {static_cast<Solver*>(&plain), static_cast<Solver*>(&expanding)}) {
     addVariables(*s, 2);
     ASSERT_TRUE(addClause(*s, {1, 2}));
-    s->assumptions.push(lit(1));
-    s->assumptions.push(lit(-1));
+    engineState(*s).assumptions.push(lit(1));
+    engineState(*s).assumptions.push(lit(-1));
     EXPECT_EQ(runSearch(*s), valueFalse);
-    EXPECT_TRUE(s->consistent) << "unsatisfiable only under the assumptions";
+    EXPECT_TRUE(engineState(*s).consistent) << "unsatisfiable only under the assumptions";
   }
-  EXPECT_EQ(toDimacs(plain.finalConflict), (std::vector<int>{1})) << "the default explains nothing";
-  EXPECT_EQ(toDimacs(expanding.finalConflict), (std::vector<int>{1, -1}));
+  EXPECT_EQ(toDimacs(engineState(plain).finalConflict), (std::vector<int>{1})) << "the default explains nothing";
+  EXPECT_EQ(toDimacs(engineState(expanding).finalConflict), (std::vector<int>{1, -1}));
 }
 
 TEST(EngineAssumptions, FinalConflictFollowsReasonsInTrailOrder) {
@@ -41,27 +41,27 @@ TEST(EngineAssumptions, FinalConflictFollowsReasonsInTrailOrder) {
   addVariables(s, 5);
   ASSERT_TRUE(addClause(s, {-1, -3, 4}));
   ASSERT_TRUE(addClause(s, {-4, -5}));
-  for (int x : {1, 2, 3, 5}) s.assumptions.push(lit(x));
+  for (int x : {1, 2, 3, 5}) engineState(s).assumptions.push(lit(x));
   EXPECT_EQ(runSearch(s), valueFalse);
   // 5 is false because of 4, which comes from 1 and 3; 2 is not involved.
-  EXPECT_EQ(toDimacs(s.finalConflict), (std::vector<int>{-5, -3, -1}));
-  for (int v = 0; v < 5; v++) EXPECT_EQ(s.analysisMark[v], 0);
+  EXPECT_EQ(toDimacs(engineState(s).finalConflict), (std::vector<int>{-5, -3, -1}));
+  for (int v = 0; v < 5; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0);
 }
 
 TEST(EngineAssumptions, AssumptionFalseAtLevelZero) {
   ExpandingSolver s;
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {-2}));
-  s.assumptions.push(lit(1));
-  s.assumptions.push(lit(2));
+  engineState(s).assumptions.push(lit(1));
+  engineState(s).assumptions.push(lit(2));
   EXPECT_EQ(runSearch(s), valueFalse);
   // 2 is refuted at level 1 already, but only by level-0 facts.
-  EXPECT_EQ(toDimacs(s.finalConflict), (std::vector<int>{-2}));
+  EXPECT_EQ(toDimacs(engineState(s).finalConflict), (std::vector<int>{-2}));
 
-  s.assumptions.clear();
-  s.assumptions.push(lit(2));
+  engineState(s).assumptions.clear();
+  engineState(s).assumptions.push(lit(2));
   EXPECT_EQ(runSearch(s), valueFalse);
-  EXPECT_EQ(toDimacs(s.finalConflict), (std::vector<int>{-2}));
+  EXPECT_EQ(toDimacs(engineState(s).finalConflict), (std::vector<int>{-2}));
 }
 
 TEST(EngineAssumptions, TrueAssumptionsOpenEmptyLevels) {
@@ -69,10 +69,10 @@ TEST(EngineAssumptions, TrueAssumptionsOpenEmptyLevels) {
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {1}));
   ASSERT_TRUE(addClause(s, {-2, 3}));
-  for (int x : {1, 1, 2}) s.assumptions.push(lit(x));
+  for (int x : {1, 1, 2}) engineState(s).assumptions.push(lit(x));
   EXPECT_EQ(runSearch(s), valueTrue);
   ASSERT_GE(s.decisionLevel(), 3);
-  EXPECT_EQ(s.trailLimits[0], s.trailLimits[1]) << "levels 1 and 2 are empty";
+  EXPECT_EQ(engineState(s).trailLimits[0], engineState(s).trailLimits[1]) << "levels 1 and 2 are empty";
   EXPECT_EQ(s.levelOf(1), 3) << "assumption 3 is decided at level 3";
   EXPECT_TRUE(s.isTrue(lit(3)));
 }
@@ -83,8 +83,8 @@ TEST(EngineAssumptions, WithoutAssumptionsFalseMeansInconsistent) {
   addVariables(s, 12);
   for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
   EXPECT_EQ(runSearch(s), valueFalse);
-  EXPECT_TRUE(s.finalConflict.empty());
-  EXPECT_FALSE(s.consistent);
+  EXPECT_TRUE(engineState(s).finalConflict.empty());
+  EXPECT_FALSE(engineState(s).consistent);
 }
 
 TEST(EngineBudget, ZeroConflictBudgetStopsAfterOnePeriod) {
@@ -94,14 +94,14 @@ TEST(EngineBudget, ZeroConflictBudgetStopsAfterOnePeriod) {
   for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
   s.setConflictBudget(0);
   EXPECT_EQ(runSearch(s), valueUndefined);
-  EXPECT_EQ(s.restarts, 1u);
-  EXPECT_GE(s.conflicts, 50u) << "no restart before the LBD window is full";
+  EXPECT_EQ(engineState(s).restarts, 1u);
+  EXPECT_GE(engineState(s).conflicts, 50u) << "no restart before the LBD window is full";
   EXPECT_EQ(s.decisionLevel(), 0);
 
   s.clearBudgets();
   s.setPropagationBudget(1000);
   EXPECT_EQ(runSearch(s), valueUndefined);
-  EXPECT_GE(s.propagations, uint64_t(s.propagationBudget));
+  EXPECT_GE(engineState(s).propagations, uint64_t(engineState(s).propagationBudget));
 }
 
 TEST(EngineBudget, InterruptEndsThePeriodAtTheNextQuietPass) {
@@ -111,8 +111,8 @@ TEST(EngineBudget, InterruptEndsThePeriodAtTheNextQuietPass) {
   for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
   s.requestInterrupt();
   EXPECT_EQ(s.frontEndSearch(), valueUndefined);
-  EXPECT_EQ(s.conflicts, 0u);
-  EXPECT_EQ(s.decisions, 0u);
+  EXPECT_EQ(engineState(s).conflicts, 0u);
+  EXPECT_EQ(engineState(s).decisions, 0u);
   EXPECT_EQ(s.decisionLevel(), 0);
   EXPECT_EQ(runSearch(s), valueUndefined) << "the flag is never cleared";
 }
@@ -125,7 +125,7 @@ TEST(EngineSearch, IncrementalRestartsKeepTheAssumptionLevels) {
     addVariables(s, 57);
     for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
     // A free assumption variable, so the pigeonhole search runs above it.
-    s.assumptions.push(lit(57));
+    engineState(s).assumptions.push(lit(57));
     int keptLevel = 0;
     for (int period = 0; period < 5; period++) {
       ASSERT_EQ(s.frontEndSearch(), valueUndefined);
@@ -147,16 +147,16 @@ TEST(EngineSearch, FirstReductionAfterTheFirstInterval) {
   addVariables(s, 90);
   for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
   uint64_t conflictsBefore = 0;
-  while (s.reductions == 0) {
-    conflictsBefore = s.conflicts;
+  while (engineState(s).reductions == 0) {
+    conflictsBefore = engineState(s).conflicts;
     ASSERT_TRUE(isUndefined(s.frontEndSearch()));
   }
-  ASSERT_EQ(s.reductions, 1u);
+  ASSERT_EQ(engineState(s).reductions, 1u);
   EXPECT_LT(conflictsBefore, 2000u) << "no reduction before 2000 conflicts";
-  EXPECT_GE(s.conflicts, 2000u);
-  EXPECT_EQ(s.reduceRound, 2u) << "less than a second interval has passed";
-  EXPECT_EQ((s.reduceInterval - 2300) % 1000, 0) << s.reduceInterval;
-  EXPECT_GT(s.removedLearnts, 0u);
+  EXPECT_GE(engineState(s).conflicts, 2000u);
+  EXPECT_EQ(engineState(s).reduceRound, 2u) << "less than a second interval has passed";
+  EXPECT_EQ((engineState(s).reduceInterval - 2300) % 1000, 0) << engineState(s).reduceInterval;
+  EXPECT_GT(engineState(s).removedLearnts, 0u);
 }
 
 TEST(EngineSearch, DecisionsFollowActivityAndSavedPhase) {
@@ -168,9 +168,9 @@ TEST(EngineSearch, DecisionsFollowActivityAndSavedPhase) {
   EXPECT_EQ(s.chooseDecisionLiteral(), lit(-2));
   EXPECT_EQ(s.chooseDecisionLiteral(), lit(1));
   EXPECT_EQ(s.chooseDecisionLiteral(), undefinedLiteral);
-  double seed = s.randomSeed;
+  double seed = engineState(s).randomSeed;
   s.chooseDecisionLiteral();
-  EXPECT_NE(s.randomSeed, seed) << "a draw happens on every call";
+  EXPECT_NE(engineState(s).randomSeed, seed) << "a draw happens on every call";
 }
 
 TEST(EngineSearch, ProgressEstimateWeighsLevels) {
@@ -195,7 +195,7 @@ TEST(EngineClone, CloneSolvesIndependently) {
   TruthValue original = runSearch(s);
   TruthValue cloned = runSearch(*copy);
   EXPECT_EQ(original, cloned);
-  EXPECT_EQ(s.conflicts, copy->conflicts) << "the copy repeats the same search";
+  EXPECT_EQ(engineState(s).conflicts, engineState(*copy).conflicts) << "the copy repeats the same search";
   if (cloned == valueTrue) {
     EXPECT_TRUE(currentValuesSatisfy(*copy, f));
   }
@@ -213,8 +213,8 @@ struct RandomRun {
 // brute force, and an expanded final conflict must itself be refutable.
 void solveAndCheck(Solver& s, const Formula& f, int n, const std::vector<int>& assumed, RandomRun& run,
                    bool expandingFinal) {
-  s.assumptions.clear();
-  for (int x : assumed) s.assumptions.push(lit(x));
+  engineState(s).assumptions.clear();
+  for (int x : assumed) engineState(s).assumptions.push(lit(x));
   TruthValue status = runSearch(s);
   ASSERT_FALSE(isUndefined(status));
   if (status == valueTrue) {
@@ -226,12 +226,12 @@ void solveAndCheck(Solver& s, const Formula& f, int n, const std::vector<int>& a
   }
   run.unsat++;
   ASSERT_FALSE(bruteForceSatisfiable(f, n, assumed));
-  if (s.finalConflict.empty()) {
+  if (engineState(s).finalConflict.empty()) {
     ASSERT_FALSE(bruteForceSatisfiable(f, n));
     return;
   }
   std::vector<int> core;
-  for (int x : toDimacs(s.finalConflict)) {
+  for (int x : toDimacs(engineState(s).finalConflict)) {
     ASSERT_NE(std::find(assumed.begin(), assumed.end(), -x), assumed.end()) << "not an assumption";
     core.push_back(-x);
   }
@@ -249,9 +249,9 @@ TEST(EngineRandom, ThreeSatNearTheThresholdAgreesWithBruteForce) {
     Formula f = randomFormula(rng, n, m, 3);
     Solver s;
     // Small intervals so that reductions and compactions happen here too.
-    s.reduceInterval = 8;
-    s.incReduceDB = 4;
-    s.garbageFraction = 0.05;
+    engineState(s).reduceInterval = 8;
+    engineState(s).incReduceDB = 4;
+    engineState(s).garbageFraction = 0.05;
     addVariables(s, n);
     bool consistent = true;
     for (const auto& c : f) consistent = addClause(s, c) && consistent;
@@ -275,11 +275,11 @@ TEST(EngineRandom, IncrementalCallsUnderAssumptions) {
     bool incremental = round % 2 == 0;
     std::unique_ptr<Solver> s(round % 3 == 0 ? new Solver : new ExpandingSolver);
     if (incremental) s->setIncrementalMode();
-    s->reduceInterval = 5;
+    engineState(*s).reduceInterval = 5;
     addVariables(*s, n);
     for (const auto& c : f) ASSERT_TRUE(addClause(*s, c));
     // Several calls on one engine, with clauses added in between.
-    for (int call = 0; call < 6 && s->consistent; call++) {
+    for (int call = 0; call < 6 && engineState(*s).consistent; call++) {
       std::vector<int> assumed;
       for (int k = 0; k < 4; k++) {
         int v = 1 + int(rng() % n);
@@ -292,7 +292,7 @@ TEST(EngineRandom, IncrementalCallsUnderAssumptions) {
         f.push_back(c);
         addClause(*s, c);
       }
-      if (!s->consistent) {
+      if (!engineState(*s).consistent) {
         ASSERT_FALSE(bruteForceSatisfiable(f, n));
       }
     }
@@ -326,16 +326,16 @@ TEST(EngineRandom, LargerPlantedFormulasGiveModels) {
 
 TEST(EngineRandom, PigeonholeWithFrequentReductionAndCompaction) {
   Solver s;
-  s.reduceInterval = 100;
-  s.incReduceDB = 10;
-  s.specialIncReduceDB = 0;
-  s.garbageFraction = 0.01;
+  engineState(s).reduceInterval = 100;
+  engineState(s).incReduceDB = 10;
+  engineState(s).specialIncReduceDB = 0;
+  engineState(s).garbageFraction = 0.01;
   Formula f = pigeonhole(7);
   addVariables(s, 56);
   for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
   EXPECT_EQ(runSearch(s), valueFalse);
-  EXPECT_GT(s.reductions, 10u) << s.conflicts;
-  EXPECT_FALSE(s.consistent);
+  EXPECT_GT(engineState(s).reductions, 10u) << engineState(s).conflicts;
+  EXPECT_FALSE(engineState(s).consistent);
 }
 
 }  // namespace

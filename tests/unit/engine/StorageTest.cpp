@@ -78,8 +78,8 @@ TEST(EngineArena, GrowthRuleAndInitialEngineCapacity) {
   arena.reserveWords(3);
   EXPECT_EQ(arena.capacity, 4u);  // 2 + ((1 + 0 + 2) & ~1)
   Solver s;
-  EXPECT_EQ(s.arena.capacity, 1114192u);
-  EXPECT_EQ(s.arena.size, 0u);
+  EXPECT_EQ(engineState(s).arena.capacity, 1114192u);
+  EXPECT_EQ(engineState(s).arena.size, 0u);
 }
 
 TEST(EngineArena, AllocateInitialisesHeaderAndTrailingWord) {
@@ -243,20 +243,20 @@ TEST(EngineWatches, DeletionIsLazyUntilThePurgeKeepsOrder) {
   ASSERT_TRUE(addClause(s, {-1, 2, 3}));
   ASSERT_TRUE(addClause(s, {-1, 4, 5}));
   ASSERT_TRUE(addClause(s, {-1, 2, 6}));
-  ClauseRef a = s.clauses[0], b = s.clauses[1], c = s.clauses[2];
-  WatchList& list = s.longWatches[lit(1)];
+  ClauseRef a = engineState(s).clauses[0], b = engineState(s).clauses[1], c = engineState(s).clauses[2];
+  WatchList& list = engineState(s).longWatches[lit(1)];
   ASSERT_EQ(list.size(), 3);
 
   s.deleteClause(b, false);
-  EXPECT_EQ(s.arena[b].state, 1u);
+  EXPECT_EQ(engineState(s).arena[b].state, 1u);
   EXPECT_EQ(list.size(), 3) << "detaching only marks the list dirty";
-  EXPECT_EQ(s.inputLiteralCount, 6u);
+  EXPECT_EQ(engineState(s).inputLiteralCount, 6u);
 
   EXPECT_EQ(s.propagate(), noClause);
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0].ref, a);
   EXPECT_EQ(list[1].ref, c);
-  EXPECT_EQ(s.longWatches[lit(-4)].size(), 0) << "the other watch of the clause is purged too";
+  EXPECT_EQ(engineState(s).longWatches[lit(-4)].size(), 0) << "the other watch of the clause is purged too";
 
   s.unwatchClause(c, true);
   ASSERT_EQ(list.size(), 1);
@@ -285,13 +285,13 @@ TEST(EngineWatches, BinaryClausesGoToTheirOwnFamily) {
   Solver s;
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {1, -2}));
-  ClauseRef ref = s.clauses[0];
-  ASSERT_EQ(s.binaryWatches[lit(-1)].size(), 1);
-  EXPECT_EQ(s.binaryWatches[lit(-1)][0].guard, lit(-2));
-  ASSERT_EQ(s.binaryWatches[lit(2)].size(), 1);
-  EXPECT_EQ(s.binaryWatches[lit(2)][0].guard, lit(1));
-  EXPECT_EQ(s.binaryWatches[lit(2)][0].ref, ref);
-  EXPECT_EQ(s.longWatches[lit(-1)].size(), 0);
+  ClauseRef ref = engineState(s).clauses[0];
+  ASSERT_EQ(engineState(s).binaryWatches[lit(-1)].size(), 1);
+  EXPECT_EQ(engineState(s).binaryWatches[lit(-1)][0].guard, lit(-2));
+  ASSERT_EQ(engineState(s).binaryWatches[lit(2)].size(), 1);
+  EXPECT_EQ(engineState(s).binaryWatches[lit(2)][0].guard, lit(1));
+  EXPECT_EQ(engineState(s).binaryWatches[lit(2)][0].ref, ref);
+  EXPECT_EQ(engineState(s).longWatches[lit(-1)].size(), 0);
 }
 
 }  // namespace
@@ -314,26 +314,26 @@ TEST(EngineWatches, BulkAttachmentEqualsAttachingOnArrival) {
         clause.push_back(rng() % 2 ? v : -v);
       }
       bool expected = addClause(eager, clause);  // watched at once
-      deferred.scratchClause.clear();
-      for (int x : clause) deferred.scratchClause.push(lit(x));
-      ASSERT_EQ(deferred.addClauseVector(deferred.scratchClause), expected);
+      engineState(deferred).scratchClause.clear();
+      for (int x : clause) engineState(deferred).scratchClause.push(lit(x));
+      ASSERT_EQ(deferred.addClauseVector(engineState(deferred).scratchClause), expected);
       if (!expected) break;
-      if (i % 150 == 149 && deferred.clauses.size() > 3) {  // a deletion reaches the lists too
-        eager.deleteClause(eager.clauses[2], false);
-        deferred.deleteClause(deferred.clauses[2], false);
+      if (i % 150 == 149 && engineState(deferred).clauses.size() > 3) {  // a deletion reaches the lists too
+        eager.deleteClause(engineState(eager).clauses[2], false);
+        deferred.deleteClause(engineState(deferred).clauses[2], false);
       }
     }
     deferred.attachPendingClauses();
-    eager.longWatches.purgeDirty(eager.arena);
-    deferred.longWatches.purgeDirty(deferred.arena);
-    eager.binaryWatches.purgeDirty(eager.arena);
-    deferred.binaryWatches.purgeDirty(deferred.arena);
-    EXPECT_EQ(eager.inputLiteralCount, deferred.inputLiteralCount);
-    EXPECT_EQ(eager.trail.size(), deferred.trail.size());
+    engineState(eager).longWatches.purgeDirty(engineState(eager).arena);
+    engineState(deferred).longWatches.purgeDirty(engineState(deferred).arena);
+    engineState(eager).binaryWatches.purgeDirty(engineState(eager).arena);
+    engineState(deferred).binaryWatches.purgeDirty(engineState(deferred).arena);
+    EXPECT_EQ(engineState(eager).inputLiteralCount, engineState(deferred).inputLiteralCount);
+    EXPECT_EQ(engineState(eager).trail.size(), engineState(deferred).trail.size());
     for (Literal l = 0; l < 120; l++) {
-      for (WatchFamily Solver::*family : {&Solver::longWatches, &Solver::binaryWatches}) {
-        const WatchList& a = (eager.*family)[l];
-        const WatchList& b = (deferred.*family)[l];
+      for (bool binary : {false, true}) {
+        const WatchList& a = (binary ? engineState(eager).binaryWatches : engineState(eager).longWatches)[l];
+        const WatchList& b = (binary ? engineState(deferred).binaryWatches : engineState(deferred).longWatches)[l];
         ASSERT_EQ(a.size(), b.size()) << "literal " << l;
         for (int k = 0; k < a.size(); k++) {
           EXPECT_EQ(a[k].ref, b[k].ref);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "frontend/SatSolver.h"
+#include "support/LayerAccess.h"
 #include "support/Literals.h"
 
 namespace {
@@ -16,18 +17,19 @@ using tessar::SatSolver;
 using testsupport::lit;
 
 void addClause(SatSolver& solver, std::initializer_list<int> literals) {
-  solver.scratchClause.clear();
+  engineState(solver).scratchClause.clear();
   for (int l : literals) {
     while (solver.variableCount() < std::abs(l)) solver.addVariable();
-    solver.scratchClause.push(lit(l));
+    engineState(solver).scratchClause.push(lit(l));
   }
-  solver.addClauseVector(solver.scratchClause);
+  solver.addClauseVector(engineState(solver).scratchClause);
 }
 
 bool modelSatisfies(const SatSolver& solver, std::initializer_list<std::initializer_list<int>> clauses) {
   for (auto clause : clauses) {
     bool satisfied = false;
-    for (int l : clause) satisfied |= solver.model[std::abs(l) - 1] == (l > 0 ? cdcl::valueTrue : cdcl::valueFalse);
+    for (int l : clause)
+      satisfied |= engineState(solver).model[std::abs(l) - 1] == (l > 0 ? cdcl::valueTrue : cdcl::valueFalse);
     if (!satisfied) return false;
   }
   return true;
@@ -35,20 +37,20 @@ bool modelSatisfies(const SatSolver& solver, std::initializer_list<std::initiali
 
 TEST(FrontendSatSolving, BlockingClauseNegatesTheDecisionsDeepestFirst) {
   SatSolver solver;
-  solver.useElimination = false;
+  simpState(solver).useElimination = false;
   addClause(solver, {1, 2, 3, 4, 5});
   ASSERT_TRUE(solver.eliminate(true));
   ASSERT_EQ(solver.solveOnce(), cdcl::valueTrue);
   int levels = solver.decisionLevel();
   ASSERT_GE(levels, 2);
   cdcl::Vector<Literal> decisions;
-  for (int k = 0; k < levels; k++) decisions.push(solver.trail[solver.trailLimits[k]]);
+  for (int k = 0; k < levels; k++) decisions.push(engineState(solver).trail[engineState(solver).trailLimits[k]]);
 
-  int learntBefore = solver.learntClauses.size();
+  int learntBefore = engineState(solver).learntClauses.size();
   solver.blockCurrentModel();
-  ASSERT_EQ(solver.learntClauses.size(), learntBefore + 1);
-  cdcl::ClauseRef ref = solver.learntClauses.last();
-  const cdcl::Clause& clause = solver.arena[ref];
+  ASSERT_EQ(engineState(solver).learntClauses.size(), learntBefore + 1);
+  cdcl::ClauseRef ref = engineState(solver).learntClauses.last();
+  const cdcl::Clause& clause = engineState(solver).arena[ref];
   ASSERT_EQ(int(clause.size), levels);
   for (int k = 0; k < levels; k++) EXPECT_EQ(clause[k], cdcl::negate(decisions[levels - 1 - k])) << k;
   EXPECT_TRUE(clause.isLearnt);
@@ -62,19 +64,19 @@ TEST(FrontendSatSolving, BlockingClauseNegatesTheDecisionsDeepestFirst) {
   solver.backtrackTo(0);
   solver.reduceLearnts();
   bool kept = false;
-  for (cdcl::ClauseRef r : solver.learntClauses) kept |= r == ref;
+  for (cdcl::ClauseRef r : engineState(solver).learntClauses) kept |= r == ref;
   EXPECT_TRUE(kept);
 }
 
 TEST(FrontendSatSolving, SingleDecisionIsBlockedByAUnit) {
   SatSolver solver;
-  solver.useElimination = false;
+  simpState(solver).useElimination = false;
   addClause(solver, {1, 2});
   addClause(solver, {-1, -2});
   ASSERT_TRUE(solver.eliminate(true));
   ASSERT_EQ(solver.solveOnce(), cdcl::valueTrue);
   ASSERT_EQ(solver.decisionLevel(), 1);
-  Literal decision = solver.trail[solver.trailLimits[0]];
+  Literal decision = engineState(solver).trail[engineState(solver).trailLimits[0]];
   solver.blockCurrentModel();
   EXPECT_EQ(solver.decisionLevel(), 0);
   EXPECT_TRUE(solver.isTrue(cdcl::negate(decision)));
@@ -98,13 +100,13 @@ TEST(FrontendSatSolving, StoredModelCompletesEliminatedVariables) {
   ASSERT_TRUE(solver.eliminate(true));
   ASSERT_EQ(solver.solveOnce(), cdcl::valueTrue);
   solver.storeModel();
-  ASSERT_EQ(solver.model.size(), 4);
+  ASSERT_EQ(engineState(solver).model.size(), 4);
   EXPECT_TRUE(modelSatisfies(solver, {{1, 2}, {-1, 3}, {-3, -2, 4}}));
 }
 
 TEST(FrontendSatSolving, InterruptStopsEveryLaterRun) {
   SatSolver solver;
-  solver.useElimination = false;
+  simpState(solver).useElimination = false;
   addClause(solver, {1, 2, 3});
   addClause(solver, {-1, -2});
   ASSERT_TRUE(solver.eliminate(true));
@@ -120,7 +122,7 @@ TEST(FrontendSatSolving, InconsistentClauseSetIsFalseWithoutSearch) {
   addClause(solver, {-1});
   EXPECT_FALSE(solver.isConsistent());
   EXPECT_EQ(solver.solveOnce(), cdcl::valueFalse);
-  EXPECT_TRUE(solver.finalConflict.empty());
+  EXPECT_TRUE(engineState(solver).finalConflict.empty());
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ struct CoreSetup {
   // Clauses of the engine, literals sorted, in the order they were added.
   std::vector<Clause> clauses() {
     std::vector<Clause> result;
-    for (cdcl::ClauseRef ref : solver.clauses) {
-      const cdcl::Clause& c = solver.arena[ref];
+    for (cdcl::ClauseRef ref : engineState(solver).clauses) {
+      const cdcl::Clause& c = engineState(solver).arena[ref];
       Clause literals(c.literals(), c.literals() + c.size);
       std::sort(literals.begin(), literals.end());
       result.push_back(literals);

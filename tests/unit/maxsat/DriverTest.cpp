@@ -9,6 +9,7 @@
 #include "maxsat/MaxSatSolver.h"
 #include "options/Option.h"
 #include "options/OptionTable.h"
+#include "support/LayerAccess.h"
 
 namespace {
 
@@ -190,22 +191,22 @@ TEST(MaxSatDriver, MinimisationBudgetDecidesWhetherProbesRun) {
   MaxSatSolver unbudgeted;
   cdcl::Vector<Literal> core;
   buildSixExclusive(unbudgeted, core);
-  unbudgeted.iterationStartConflicts = unbudgeted.conflicts;
+  unbudgeted.iterationStartConflicts = engineState(unbudgeted).conflicts;
   unbudgeted.minimizeCore(core, 1);
   EXPECT_EQ(Literals(core.begin(), core.end()), Literals(trimmedCore.begin(), trimmedCore.end()));
-  EXPECT_EQ(unbudgeted.solveCalls, trimmed.solveCalls);
+  EXPECT_EQ(engineState(unbudgeted).solveCalls, engineState(trimmed).solveCalls);
 
   // With conflicts to spend, probes run and what they leave is still a core.
   MaxSatSolver budgeted;
   core.clear();
   buildSixExclusive(budgeted, core);
-  budgeted.iterationStartConflicts = budgeted.conflicts - 1000;
+  budgeted.iterationStartConflicts = engineState(budgeted).conflicts - 1000;
   budgeted.iterationStartTime = cdcl::processCpuSeconds();
   budgeted.minimizeCore(core, 1);
-  EXPECT_GT(budgeted.solveCalls, trimmed.solveCalls);
+  EXPECT_GT(engineState(budgeted).solveCalls, engineState(trimmed).solveCalls);
   EXPECT_EQ(core.size(), 2);
-  budgeted.assumptions.clear();
-  for (Literal l : core) budgeted.assumptions.push(cdcl::negate(l));
+  engineState(budgeted).assumptions.clear();
+  for (Literal l : core) engineState(budgeted).assumptions.push(cdcl::negate(l));
   EXPECT_EQ(budgeted.SatSolver::solveOnce(), cdcl::valueFalse);
 }
 

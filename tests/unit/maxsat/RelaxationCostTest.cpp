@@ -22,8 +22,8 @@ bool holds(Literal l, const std::vector<bool>& value) { return value[size_t(cdcl
 
 // Whether the assignment satisfies every clause and record of the solver.
 bool satisfiesAll(MaxSatSolver& s, const std::vector<bool>& value) {
-  for (cdcl::ClauseRef ref : s.clauses) {
-    const cdcl::Clause& c = s.arena[ref];
+  for (cdcl::ClauseRef ref : engineState(s).clauses) {
+    const cdcl::Clause& c = engineState(s).arena[ref];
     bool satisfied = false;
     for (int i = 0; i < int(c.size) && !satisfied; i++) satisfied = holds(c[i], value);
     if (!satisfied) return false;

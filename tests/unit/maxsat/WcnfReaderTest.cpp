@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "maxsat/MaxSatSolver.h"
+#include "support/LayerAccess.h"
 #include "support/TextStream.h"
 
 namespace {
@@ -38,8 +39,8 @@ std::vector<int64_t> softWeights(const MaxSatSolver& s) {
 // The input clauses as sorted literal lists.
 std::vector<std::vector<Literal>> inputClauses(MaxSatSolver& s) {
   std::vector<std::vector<Literal>> result;
-  for (cdcl::ClauseRef ref : s.clauses) {
-    const cdcl::Clause& c = s.arena[ref];
+  for (cdcl::ClauseRef ref : engineState(s).clauses) {
+    const cdcl::Clause& c = engineState(s).arena[ref];
     if (c.state != 0) continue;
     std::vector<Literal> literals(c.literals(), c.literals() + c.size);
     std::sort(literals.begin(), literals.end());

@@ -105,9 +105,9 @@ bool addRandomConstraint(PseudoBooleanSolver& s, RandomPb& random, int variables
   }
   record.bound = 1;
   constraints.push_back(record);
-  s.scratchClause.clear();
-  for (int x : literals) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  engineState(s).scratchClause.clear();
+  for (int x : literals) engineState(s).scratchClause.push(lit(x));
+  return s.addClauseVector(engineState(s).scratchClause);
 }
 
 TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
@@ -123,7 +123,7 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
     for (Variable v = 0; v < variables; v++) s->freezeVariable(v, true);
     s->eliminate(true);
 
-    for (int round = 0; round < 6 && s->consistent; round++) {
+    for (int round = 0; round < 6 && engineState(*s).consistent; round++) {
       // Back to the root, as the MaxSAT driver does before adding.
       s->backtrackTo(0);
       s->onBacktrack();
@@ -131,8 +131,8 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
       for (int i = 0; i < added; i++) addRandomConstraint(*s, random, variables, constraints);
 
       std::vector<int> assumptions = random.distinctLiterals(variables, 1 + random.below(std::min(variables, 5)));
-      s->assumptions.clear();
-      for (int x : assumptions) s->assumptions.push(lit(x));
+      engineState(*s).assumptions.clear();
+      for (int x : assumptions) engineState(*s).assumptions.push(lit(x));
       const cdcl::TruthValue result = s->solveOnce();
       const bool expected = satisfiable(constraints, assumptions, variables);
       ASSERT_EQ(result == cdcl::valueTrue, expected) << "seed " << seed << " round " << round;
@@ -141,16 +141,16 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
         satisfiableRuns++;
         uint32_t bits = 0;
         for (Variable v = 0; v < variables; v++) {
-          ASSERT_FALSE(cdcl::isUndefined(s->values[v]));
-          if (s->values[v] == cdcl::valueTrue) bits |= 1u << v;
+          ASSERT_FALSE(cdcl::isUndefined(engineState(*s).values[v]));
+          if (engineState(*s).values[v] == cdcl::valueTrue) bits |= 1u << v;
         }
         ASSERT_TRUE(holdsAll(constraints, bits)) << "seed " << seed;
         for (int x : assumptions) ASSERT_TRUE(s->isTrue(lit(x))) << "seed " << seed;
-      } else if (!s->finalConflict.empty()) {
+      } else if (!engineState(*s).finalConflict.empty()) {
         // The negations of some assumptions that cannot hold together.
         coreRuns++;
         std::vector<int> core;
-        for (Literal l : s->finalConflict) {
+        for (Literal l : engineState(*s).finalConflict) {
           const int x = -dimacs(l);
           bool assumed = false;
           for (int y : assumptions) assumed = assumed || y == x;
@@ -159,9 +159,9 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
         }
         ASSERT_FALSE(satisfiable(constraints, core, variables)) << "seed " << seed << " round " << round;
       } else {
-        ASSERT_FALSE(s->consistent);
+        ASSERT_FALSE(engineState(*s).consistent);
       }
-      for (Variable v = 0; v < variables; v++) ASSERT_EQ(s->analysisMark[v], 0);
+      for (Variable v = 0; v < variables; v++) ASSERT_EQ(engineState(*s).analysisMark[v], 0);
     }
   }
   // The mix exercises both outcomes.

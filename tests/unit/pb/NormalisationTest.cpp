@@ -96,7 +96,7 @@ TEST_P(PbNormalisation, ProducesTheExpectedForm) {
   }
 
   EXPECT_EQ(result, t.result);
-  EXPECT_EQ(s->consistent, t.result);
+  EXPECT_EQ(engineState(*s).consistent, t.result);
   ASSERT_EQ(pbState(*s).cardinalityConstraints.size(), int(t.cardinality.size()));
   for (int i = 0; i < pbState(*s).cardinalityConstraints.size(); i++) {
     const CardinalityConstraint& r = *pbState(*s).cardinalityConstraints[i];

@@ -50,9 +50,9 @@ inline WeightedConstraint weighted(const std::vector<int>& literals, const std::
 }
 
 inline bool addClause(PseudoBooleanSolver& s, std::initializer_list<int> clause) {
-  s.scratchClause.clear();
-  for (int x : clause) s.scratchClause.push(lit(x));
-  return s.addClauseVector(s.scratchClause);
+  engineState(s).scratchClause.clear();
+  for (int x : clause) engineState(s).scratchClause.push(lit(x));
+  return s.addClauseVector(engineState(s).scratchClause);
 }
 
 // Clause and record propagation until neither has anything new, as the
@@ -62,7 +62,7 @@ inline ClauseRef propagateAll(PseudoBooleanSolver& s) {
     ClauseRef conflict = s.propagate();
     if (conflict == cdcl::noClause) conflict = s.propagateExtra();
     if (conflict != cdcl::noClause) return conflict;
-    if (s.propagationHead == s.trail.size()) return cdcl::noClause;
+    if (engineState(s).propagationHead == engineState(s).trail.size()) return cdcl::noClause;
   }
 }
 
@@ -80,8 +80,8 @@ inline void backtrack(PseudoBooleanSolver& s, int level) {
 // The input clauses of the engine, each as sorted DIMACS integers.
 inline std::vector<std::vector<int>> inputClauses(PseudoBooleanSolver& s) {
   std::vector<std::vector<int>> out;
-  for (ClauseRef ref : s.clauses) {
-    const cdcl::Clause& c = s.arena[ref];
+  for (ClauseRef ref : engineState(s).clauses) {
+    const cdcl::Clause& c = engineState(s).arena[ref];
     if (c.state == 1) continue;
     std::vector<int> clause;
     for (int i = 0; i < int(c.size); i++) clause.push_back(dimacs(c[i]));
@@ -93,6 +93,6 @@ inline std::vector<std::vector<int>> inputClauses(PseudoBooleanSolver& s) {
 }
 
 // The literals on the trail, in trail order.
-inline std::vector<int> trailLiterals(const PseudoBooleanSolver& s) { return dimacsList(s.trail); }
+inline std::vector<int> trailLiterals(const PseudoBooleanSolver& s) { return dimacsList(engineState(s).trail); }
 
 }  // namespace pbtest

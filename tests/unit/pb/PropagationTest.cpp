@@ -129,8 +129,8 @@ TEST(PbPropagation, WeightedConflictWhenCoefficientExceedsSlack) {
   EXPECT_EQ(pbState(*s).conflictWeighted, &r);
   // The first of them processed leaves slack 0, below the coefficient of
   // the second, which is false but not yet processed.
-  ASSERT_EQ(s->trail.size(), 3);
-  EXPECT_EQ(pbState(*s).conflictLiteral, cdcl::negate(s->trail[2]));
+  ASSERT_EQ(engineState(*s).trail.size(), 3);
+  EXPECT_EQ(pbState(*s).conflictLiteral, cdcl::negate(engineState(*s).trail[2]));
 }
 
 // Root literals put on the trail outside the search (after pbHead) are
@@ -140,7 +140,7 @@ TEST(PbPropagation, BacktrackKeepsUnprocessedRootLiterals) {
   s->enqueue(lit(-1));  // a root unit nobody has propagated yet
   ASSERT_EQ(s->propagate(), cdcl::noClause);
   EXPECT_EQ(pbState(*s).pbHead, 0);
-  EXPECT_EQ(s->propagationHead, 1);
+  EXPECT_EQ(engineState(*s).propagationHead, 1);
   backtrack(*s, 0);
   EXPECT_EQ(pbState(*s).pbHead, 0);
   ASSERT_EQ(propagateAll(*s), cdcl::noClause);

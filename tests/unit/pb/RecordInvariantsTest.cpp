@@ -61,7 +61,7 @@ TEST(PbRecordInvariants, CountersThatDisagreeAreFound) {
          r.falsified.push(lit(1));
          r.slack--;
          pbState(s).pbProcessed[0] = 1;
-         pbState(s).pbHead = s.propagationHead = s.trail.size();
+         pbState(s).pbHead = engineState(s).propagationHead = engineState(s).trail.size();
        }},
   };
   for (const Fault& fault : faults) {

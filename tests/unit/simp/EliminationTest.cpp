@@ -20,15 +20,15 @@ namespace {
 
 int liveClauseCount(const SimpSolver& s) {
   int count = 0;
-  for (int i = 0; i < s.clauses.size(); i++) count += isLive(s, s.clauses[i]);
+  for (int i = 0; i < engineState(s).clauses.size(); i++) count += isLive(s, engineState(s).clauses[i]);
   return count;
 }
 
 std::multiset<std::vector<int>> liveClauses(const SimpSolver& s) {
   std::multiset<std::vector<int>> result;
-  for (int i = 0; i < s.clauses.size(); i++) {
-    if (!isLive(s, s.clauses[i])) continue;
-    std::vector<int> lits = clauseLiterals(s, s.clauses[i]);
+  for (int i = 0; i < engineState(s).clauses.size(); i++) {
+    if (!isLive(s, engineState(s).clauses[i])) continue;
+    std::vector<int> lits = clauseLiterals(s, engineState(s).clauses[i]);
     std::sort(lits.begin(), lits.end());
     result.insert(lits);
   }
@@ -37,7 +37,7 @@ std::multiset<std::vector<int>> liveClauses(const SimpSolver& s) {
 
 std::vector<int> stackWords(const SimpSolver& s) {
   std::vector<int> words;
-  for (int i = 0; i < s.eliminationStack.size(); i++) words.push_back(int(s.eliminationStack[i]));
+  for (int i = 0; i < simpState(s).eliminationStack.size(); i++) words.push_back(int(simpState(s).eliminationStack[i]));
   return words;
 }
 
@@ -56,7 +56,7 @@ TEST(SimpElimination, PureAndUnusedVariablesTakeTheirDefaults) {
 
   for (Variable v : {0, 3, 4}) {
     EXPECT_TRUE(s.isEliminated(v)) << v;
-    EXPECT_FALSE(s.isDecisionVariable[v]) << v;
+    EXPECT_FALSE(engineState(s).isDecisionVariable[v]) << v;
   }
   EXPECT_FALSE(s.isEliminated(1));
   EXPECT_FALSE(s.isEliminated(2));
@@ -71,13 +71,13 @@ TEST(SimpElimination, PureAndUnusedVariablesTakeTheirDefaults) {
   }
   EXPECT_EQ(defaults, (std::set<int>{lit(1), lit(-4), lit(-5)}));
 
-  s.model.clear();
+  engineState(s).model.clear();
   s.completeModel();
-  ASSERT_EQ(s.model.size(), 5);
-  EXPECT_EQ(s.model[0], cdcl::valueTrue);
-  EXPECT_EQ(s.model[3], cdcl::valueFalse);
-  EXPECT_EQ(s.model[4], cdcl::valueFalse);
-  EXPECT_EQ(s.model[1], cdcl::valueTrue);  // not eliminated: the initial fill
+  ASSERT_EQ(engineState(s).model.size(), 5);
+  EXPECT_EQ(engineState(s).model[0], cdcl::valueTrue);
+  EXPECT_EQ(engineState(s).model[3], cdcl::valueFalse);
+  EXPECT_EQ(engineState(s).model[4], cdcl::valueFalse);
+  EXPECT_EQ(engineState(s).model[1], cdcl::valueTrue);  // not eliminated: the initial fill
 }
 
 struct BoundCase {
@@ -92,7 +92,7 @@ class SimpEliminationBound : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(SimpEliminationBound, ResolventCountAgainstClausesPlusGrow) {
   const BoundCase& param = GetParam();
   SimpSolver s;
-  s.growthAllowance = param.grow;
+  simpState(s).growthAllowance = param.grow;
   addVariables(s, 10);
   for (Variable v = 1; v < 10; v++) s.freezeVariable(v, true);
   for (const std::vector<int>& c : param.clauses) ASSERT_TRUE(addClause(s, c));
@@ -100,7 +100,7 @@ TEST_P(SimpEliminationBound, ResolventCountAgainstClausesPlusGrow) {
   EXPECT_EQ(s.isEliminated(0), param.eliminated);
   if (!param.eliminated) {
     EXPECT_EQ(liveClauseCount(s), int(param.clauses.size()));
-    EXPECT_TRUE(s.eliminationStack.empty());
+    EXPECT_TRUE(simpState(s).eliminationStack.empty());
   }
 }
 
@@ -126,9 +126,9 @@ TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
   ASSERT_TRUE(s.tryEliminate(0));
   ASSERT_TRUE(s.isEliminated(0));
   EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{2, 3, 4}, {2, 3, 5}}));
-  EXPECT_EQ(s.occurrences[0].size(), 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(1)], 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).occurrences[0].size(), 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(1)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
   // One positive clause against two negative: the positive one is stored
   // with the eliminated literal first, then the negative default.
   EXPECT_EQ(stackWords(s), (std::vector<int>{lit(1), lit(2), lit(3), 3, lit(-1), 1}));
@@ -139,7 +139,7 @@ TEST(SimpElimination, ResolventsReplaceTheClausesAndTheSmallerSideIsStored) {
 // check must not discard them, or the clause set loses constraints.
 TEST(SimpElimination, ImpliedCheckKeepsEveryResolvent) {
   SimpSolver s;
-  s.useImpliedCheck = true;
+  simpState(s).useImpliedCheck = true;
   addVariables(s, 4);
   for (Variable v = 1; v < 4; v++) s.freezeVariable(v, true);
   addClause(s, {1, 2});
@@ -158,8 +158,8 @@ TEST(SimpElimination, StoredClausePutsTheEliminatedLiteralFirst) {
   addVariables(s, 4);
   cdcl::Vector<Literal> literals;
   for (int d : {1, 2, -3, 4}) literals.push(lit(d));  // a b v c with v = 3
-  ClauseRef ref = s.arena.allocate(literals, false);
-  s.pushEliminatedClause(2, s.arena[ref]);
+  ClauseRef ref = engineState(s).arena.allocate(literals, false);
+  s.pushEliminatedClause(2, engineState(s).arena[ref]);
   s.pushDefaultLiteral(lit(3));
   EXPECT_EQ(stackWords(s), (std::vector<int>{lit(-3), lit(2), lit(1), lit(4), 4, lit(3), 1}));
 }
@@ -175,8 +175,8 @@ class SimpEliminationLengthLimit : public ::testing::TestWithParam<LengthCase> {
 TEST_P(SimpEliminationLengthLimit, OneLongResolventPreventsElimination) {
   const LengthCase& param = GetParam();
   SimpSolver s;
-  s.resolventSizeLimit = param.limit;
-  s.growthAllowance = 0;
+  simpState(s).resolventSizeLimit = param.limit;
+  simpState(s).growthAllowance = 0;
   addVariables(s, 30);
   for (Variable v = 1; v < 30; v++) s.freezeVariable(v, true);
   std::vector<int> positive{1}, negative{-1};
@@ -186,7 +186,7 @@ TEST_P(SimpEliminationLengthLimit, OneLongResolventPreventsElimination) {
   addClause(s, positive);
   addClause(s, negative);
   int length = 0;
-  ASSERT_TRUE(s.resolventLength(s.clauses[0], s.clauses[1], 0, length));
+  ASSERT_TRUE(s.resolventLength(engineState(s).clauses[0], engineState(s).clauses[1], 0, length));
   EXPECT_EQ(length, param.sharedLiteral ? 20 : 21);
   ASSERT_TRUE(s.tryEliminate(0));
   EXPECT_EQ(s.isEliminated(0), param.eliminated);
@@ -208,15 +208,15 @@ TEST(SimpElimination, ResolveOnOrdersSmallerClauseFirstAndDetectsTautologies) {
   addClause(s, {-1, 4, 2, 5});
   addClause(s, {-1, -3});
   cdcl::Vector<Literal> out;
-  ASSERT_TRUE(s.resolveOn(s.clauses[0], s.clauses[1], 0, out));
+  ASSERT_TRUE(s.resolveOn(engineState(s).clauses[0], engineState(s).clauses[1], 0, out));
   // Clause 0 is smaller: its unshared literal 3 first, then clause 1 without -1.
   std::vector<Literal> got(out.begin(), out.end());
   EXPECT_EQ(got, (std::vector<Literal>{lit(3), lit(2), lit(4), lit(5)}));
   int length = 0;
-  ASSERT_TRUE(s.resolventLength(s.clauses[0], s.clauses[1], 0, length));
+  ASSERT_TRUE(s.resolventLength(engineState(s).clauses[0], engineState(s).clauses[1], 0, length));
   EXPECT_EQ(length, 4);
-  EXPECT_FALSE(s.resolveOn(s.clauses[0], s.clauses[2], 0, out));
-  EXPECT_FALSE(s.resolventLength(s.clauses[0], s.clauses[2], 0, length));
+  EXPECT_FALSE(s.resolveOn(engineState(s).clauses[0], engineState(s).clauses[2], 0, out));
+  EXPECT_FALSE(s.resolventLength(engineState(s).clauses[0], engineState(s).clauses[2], 0, length));
 }
 
 struct CompletionCase {
@@ -233,15 +233,15 @@ TEST_P(SimpCompletion, StoredClauseForcesOnlyWhenEveryOtherLiteralIsFalse) {
   cdcl::Vector<Literal> literals;
   literals.push(lit(2));
   literals.push(lit(1));
-  ClauseRef ref = s.arena.allocate(literals, false);
-  s.pushEliminatedClause(0, s.arena[ref]);
+  ClauseRef ref = engineState(s).arena.allocate(literals, false);
+  s.pushEliminatedClause(0, engineState(s).arena[ref]);
   s.pushDefaultLiteral(lit(-1));
-  s.model.growTo(2);
-  s.model[0] = cdcl::valueTrue;
-  s.model[1] = GetParam().other;
+  engineState(s).model.growTo(2);
+  engineState(s).model[0] = cdcl::valueTrue;
+  engineState(s).model[1] = GetParam().other;
   s.completeModel();
-  EXPECT_EQ(s.model[0], GetParam().expected);
-  EXPECT_EQ(s.model[1], GetParam().other);
+  EXPECT_EQ(engineState(s).model[0], GetParam().expected);
+  EXPECT_EQ(engineState(s).model[1], GetParam().other);
 }
 
 INSTANTIATE_TEST_SUITE_P(SimpTable, SimpCompletion,
@@ -263,15 +263,15 @@ TEST(SimpCompletion, LaterEliminationsAreCompletedFirst) {
   first.push(lit(2));
   second.push(lit(2));
   second.push(lit(3));
-  s.pushEliminatedClause(0, s.arena[s.arena.allocate(first, false)]);
+  s.pushEliminatedClause(0, engineState(s).arena[engineState(s).arena.allocate(first, false)]);
   s.pushDefaultLiteral(lit(-1));
-  s.pushEliminatedClause(1, s.arena[s.arena.allocate(second, false)]);
+  s.pushEliminatedClause(1, engineState(s).arena[engineState(s).arena.allocate(second, false)]);
   s.pushDefaultLiteral(lit(-2));
-  s.model.growTo(3, cdcl::valueTrue);
-  s.model[2] = cdcl::valueFalse;
+  engineState(s).model.growTo(3, cdcl::valueTrue);
+  engineState(s).model[2] = cdcl::valueFalse;
   s.completeModel();
-  EXPECT_EQ(s.model[1], cdcl::valueTrue);   // forced by (v1 v2) with v2 false
-  EXPECT_EQ(s.model[0], cdcl::valueFalse);  // (v0 v1) already satisfied
+  EXPECT_EQ(engineState(s).model[1], cdcl::valueTrue);   // forced by (v1 v2) with v2 false
+  EXPECT_EQ(engineState(s).model[0], cdcl::valueFalse);  // (v0 v1) already satisfied
 }
 
 TEST(SimpDriver, FrozenAndAssignedVariablesAreNeverEliminated) {
@@ -283,7 +283,7 @@ TEST(SimpDriver, FrozenAndAssignedVariablesAreNeverEliminated) {
   addClause(s, {4});
   ASSERT_TRUE(s.runPreprocessing(true));
   EXPECT_FALSE(s.isEliminated(0));
-  EXPECT_TRUE(s.isDecisionVariable[0]);
+  EXPECT_TRUE(engineState(s).isDecisionVariable[0]);
   EXPECT_FALSE(s.isEliminated(3));
   EXPECT_EQ(s.valueOf(3), cdcl::valueTrue);
   // Variables 1 and 2 are pure once nothing else can go.
@@ -294,7 +294,7 @@ TEST(SimpDriver, FrozenAndAssignedVariablesAreNeverEliminated) {
 
 TEST(SimpDriver, AsymmetricBranchingShortensAFrozenVariablesClause) {
   SimpSolver s;
-  s.useAsymmetricBranching = true;
+  simpState(s).useAsymmetricBranching = true;
   addVariables(s, 4);
   for (Variable v = 0; v < 4; v++) s.freezeVariable(v, true);
   addClause(s, {4, 1, 2});  // the others imply (1 2) by propagation
@@ -303,8 +303,8 @@ TEST(SimpDriver, AsymmetricBranchingShortensAFrozenVariablesClause) {
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_FALSE(s.isEliminated(3));
   EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{1, 2}, {1, 3}, {-3, 2}}));
-  EXPECT_TRUE(s.frozenFlags[3]);
-  EXPECT_TRUE(s.preprocessingActive);
+  EXPECT_TRUE(simpState(s).frozenFlags[3]);
+  EXPECT_TRUE(simpState(s).preprocessingActive);
 
   SimpSolver without;
   addVariables(without, 4);
@@ -326,26 +326,26 @@ TEST(SimpDriver, TurningOffReleasesTheListsAndDropsSignatures) {
   addClause(s, {1, 2, 4});
   addClause(s, {-4, 5, 6});
   ASSERT_TRUE(s.runPreprocessing(true));
-  EXPECT_FALSE(s.preprocessingActive);
-  EXPECT_TRUE(s.removeSatisfiedInputs);
-  EXPECT_FALSE(s.arena.withSignatures);
-  EXPECT_EQ(s.occurrences.size(), 0);
-  EXPECT_EQ(s.literalOccurrenceCount.size(), 0);
-  EXPECT_EQ(s.touched.size(), 0);
-  EXPECT_TRUE(s.eliminationQueue.empty());
-  EXPECT_EQ(s.subsumptionQueue.bufferSize(), 1);
-  EXPECT_EQ(s.arena.wasted, 0u);
-  ASSERT_EQ(s.clauses.size(), 3);
-  for (int i = 0; i < s.clauses.size(); i++) {
-    EXPECT_TRUE(isLive(s, s.clauses[i]));
-    EXPECT_EQ(s.arena[s.clauses[i]].extraWords, 0u);
+  EXPECT_FALSE(simpState(s).preprocessingActive);
+  EXPECT_TRUE(engineState(s).removeSatisfiedInputs);
+  EXPECT_FALSE(engineState(s).arena.withSignatures);
+  EXPECT_EQ(simpState(s).occurrences.size(), 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount.size(), 0);
+  EXPECT_EQ(simpState(s).touched.size(), 0);
+  EXPECT_TRUE(simpState(s).eliminationQueue.empty());
+  EXPECT_EQ(simpState(s).subsumptionQueue.bufferSize(), 1);
+  EXPECT_EQ(engineState(s).arena.wasted, 0u);
+  ASSERT_EQ(engineState(s).clauses.size(), 3);
+  for (int i = 0; i < engineState(s).clauses.size(); i++) {
+    EXPECT_TRUE(isLive(s, engineState(s).clauses[i]));
+    EXPECT_EQ(engineState(s).arena[engineState(s).clauses[i]].extraWords, 0u);
   }
   for (Variable v = 3; v < 6; v++) EXPECT_TRUE(s.isEliminated(v));
   // Variables created afterwards only get their flags.
   Variable late = s.createVariable(true, true);
-  EXPECT_EQ(s.frozenFlags.size(), late + 1);
-  EXPECT_EQ(s.eliminatedFlags.size(), late + 1);
-  EXPECT_EQ(s.occurrences.size(), 0);
+  EXPECT_EQ(simpState(s).frozenFlags.size(), late + 1);
+  EXPECT_EQ(simpState(s).eliminatedFlags.size(), late + 1);
+  EXPECT_EQ(simpState(s).occurrences.size(), 0);
   EXPECT_TRUE(s.runPreprocessing(true));
 }
 
@@ -359,20 +359,20 @@ TEST_P(SimpClauseCountCutOff, MoreThan4800000ClausesSkipPreprocessing) {
   addVariables(s, 2);
   addClause(s, {1, 2});
   s.registerPendingClauses();  // the copies below are listed, not registered
-  ClauseRef only = s.clauses[0];
-  while (s.clauses.size() < listed) s.clauses.push(only);
-  s.attachedInputCount = s.clauses.size();  // listed, not watched
+  ClauseRef only = engineState(s).clauses[0];
+  while (engineState(s).clauses.size() < listed) engineState(s).clauses.push(only);
+  engineState(s).attachedInputCount = engineState(s).clauses.size();  // listed, not watched
 
   ::testing::internal::CaptureStdout();
   bool result = s.runPreprocessing(true);
   std::string output = ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(result);
-  EXPECT_FALSE(s.preprocessingActive);
-  EXPECT_FALSE(s.arena.withSignatures);
+  EXPECT_FALSE(simpState(s).preprocessingActive);
+  EXPECT_FALSE(engineState(s).arena.withSignatures);
   bool skipped = listed > 4800000;
   EXPECT_EQ(output, skipped ? "c Too many clauses... No preprocessing\n" : "");
   EXPECT_EQ(s.isEliminated(0), !skipped);
-  EXPECT_EQ(s.clauses.size(), skipped ? listed : 0);
+  EXPECT_EQ(engineState(s).clauses.size(), skipped ? listed : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SimpBoundary, SimpClauseCountCutOff, ::testing::Values(4800000, 4800001));
@@ -385,7 +385,7 @@ TEST(SimpDriver, InterruptStopsBeforeEliminatingAnything) {
   s.requestInterrupt();
   EXPECT_TRUE(s.runPreprocessing(true));
   for (Variable v = 0; v < 3; v++) EXPECT_FALSE(s.isEliminated(v));
-  EXPECT_FALSE(s.preprocessingActive);
+  EXPECT_FALSE(simpState(s).preprocessingActive);
   EXPECT_EQ(liveClauseCount(s), 2);
 }
 
@@ -398,7 +398,7 @@ TEST(SimpDriver, InconsistencyIsReportedAndRemembered) {
   addClause(s, {-1, 3});
   addClause(s, {-1, -3});
   EXPECT_FALSE(s.runPreprocessing(true));
-  EXPECT_FALSE(s.consistent);
+  EXPECT_FALSE(engineState(s).consistent);
   EXPECT_FALSE(s.runPreprocessing(true));
 }
 
@@ -412,9 +412,9 @@ TEST(SimpDriver, UnfreezingRequeuesWhileActive) {
   s.freezeVariable(2, true);
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_FALSE(s.isEliminated(0));
-  EXPECT_TRUE(s.eliminationQueue.empty());
+  EXPECT_TRUE(simpState(s).eliminationQueue.empty());
   s.freezeVariable(0, false);
-  EXPECT_TRUE(s.eliminationQueue.contains(0));
+  EXPECT_TRUE(simpState(s).eliminationQueue.contains(0));
   ASSERT_TRUE(s.runPreprocessing(false));
   EXPECT_TRUE(s.isEliminated(0));
   EXPECT_EQ(liveClauses(s), (std::multiset<std::vector<int>>{{2, 3}}));
@@ -465,27 +465,28 @@ Configuration randomConfiguration(std::mt19937& rng) {
 }
 
 void configure(SimpSolver& s, const Configuration& c) {
-  s.growthAllowance = c.grow;
-  s.resolventSizeLimit = c.clauseLimit;
-  s.subsumptionSizeLimit = c.subsumptionLimit;
-  s.useAsymmetricBranching = c.asymm;
-  s.useImpliedCheck = c.rcheck;
-  s.simplifyGarbageFraction = c.garbageFraction;
+  simpState(s).growthAllowance = c.grow;
+  simpState(s).resolventSizeLimit = c.clauseLimit;
+  simpState(s).subsumptionSizeLimit = c.subsumptionLimit;
+  simpState(s).useAsymmetricBranching = c.asymm;
+  simpState(s).useImpliedCheck = c.rcheck;
+  simpState(s).simplifyGarbageFraction = c.garbageFraction;
 }
 
 // The formula left by the preprocessor: its live clauses and the root
 // literals on variables that were not eliminated.
 Formula remainingFormula(const SimpSolver& s) {
   Formula f;
-  for (int i = 0; i < s.clauses.size(); i++) {
-    if (!isLive(s, s.clauses[i])) continue;
-    f.push_back(clauseLiterals(s, s.clauses[i]));
-    for (int l : f.back()) EXPECT_FALSE(s.eliminatedFlags[std::abs(l) - 1]) << "eliminated variable in a clause";
+  for (int i = 0; i < engineState(s).clauses.size(); i++) {
+    if (!isLive(s, engineState(s).clauses[i])) continue;
+    f.push_back(clauseLiterals(s, engineState(s).clauses[i]));
+    for (int l : f.back())
+      EXPECT_FALSE(simpState(s).eliminatedFlags[std::abs(l) - 1]) << "eliminated variable in a clause";
   }
-  for (int i = 0; i < s.trail.size(); i++) {
-    Literal l = s.trail[i];
+  for (int i = 0; i < engineState(s).trail.size(); i++) {
+    Literal l = engineState(s).trail[i];
     Variable v = cdcl::variableOf(l);
-    if (!s.eliminatedFlags[v]) f.push_back({testsupport::dimacs(l)});
+    if (!simpState(s).eliminatedFlags[v]) f.push_back({testsupport::dimacs(l)});
   }
   return f;
 }
@@ -497,9 +498,9 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
   Formula remaining = remainingFormula(s);
   unsigned eliminatedMask = 0;
   for (Variable v = 0; v < variables; v++)
-    if (s.eliminatedFlags[v]) eliminatedMask |= 1u << v;
+    if (simpState(s).eliminatedFlags[v]) eliminatedMask |= 1u << v;
   for (Variable v = 0; v < variables; v++) {
-    EXPECT_FALSE(s.frozenFlags[v] && s.eliminatedFlags[v]) << "frozen variable eliminated";
+    EXPECT_FALSE(simpState(s).frozenFlags[v] && simpState(s).eliminatedFlags[v]) << "frozen variable eliminated";
   }
 
   std::set<unsigned> projectedOriginal, projectedRemaining;
@@ -509,13 +510,13 @@ void checkModelsPreserved(SimpSolver& s, const Formula& original, int variables,
     projectedRemaining.insert(a);
     // Eliminated variables start from arbitrary values.
     unsigned start = a | (unsigned(rng()) & eliminatedMask);
-    s.model.clear();
-    for (Variable v = 0; v < variables; v++) s.model.push(cdcl::truthValueOf((start >> v) & 1));
+    engineState(s).model.clear();
+    for (Variable v = 0; v < variables; v++) engineState(s).model.push(cdcl::truthValueOf((start >> v) & 1));
     s.completeModel();
     unsigned completed = 0;
     for (Variable v = 0; v < variables; v++) {
-      ASSERT_FALSE(cdcl::isUndefined(s.model[v]));
-      if (s.model[v] == cdcl::valueTrue) completed |= 1u << v;
+      ASSERT_FALSE(cdcl::isUndefined(engineState(s).model[v]));
+      if (engineState(s).model[v] == cdcl::valueTrue) completed |= 1u << v;
     }
     ASSERT_EQ(completed & ~eliminatedMask, a) << "completion changed a variable that was not eliminated";
     ASSERT_TRUE(satisfiedBy(original, completed)) << "completed model violates an original clause";
@@ -549,7 +550,7 @@ TEST(SimpRandomised, PreprocessingPreservesModelsAndCompletionRepairsThem) {
       unsatisfiable++;
       continue;
     }
-    for (Variable v = 0; v < variables; v++) eliminatedTotal += s.eliminatedFlags[v];
+    for (Variable v = 0; v < variables; v++) eliminatedTotal += simpState(s).eliminatedFlags[v];
     checkModelsPreserved(s, original, variables, rng);
     if (::testing::Test::HasFatalFailure()) return;
     (bruteSat ? satisfiable : unsatisfiable)++;
@@ -577,7 +578,7 @@ TEST(SimpRandomised, RepeatedPreprocessingWithClausesAddedInBetween) {
     Formula all = first;
     std::vector<int> present;
     for (Variable v = 0; v < variables; v++)
-      if (!s.eliminatedFlags[v]) present.push_back(v + 1);
+      if (!simpState(s).eliminatedFlags[v]) present.push_back(v + 1);
     if (consistent && !present.empty()) {
       for (int i = 0; i < 2 * variables; i++) {
         std::vector<int> c;
@@ -625,7 +626,7 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
     bool entryPointStyle = rng() % 2 == 0;
     if (entryPointStyle) consistent = s.runPreprocessing(true) && consistent;
     for (int call = 0; call < 2; call++) {
-      s.assumptions.clear();
+      engineState(s).assumptions.clear();
       Formula constrained = original;
       std::vector<int> present;
       for (Variable v = 0; v < variables; v++)
@@ -634,12 +635,12 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
       for (int k = 0; k < assumed; k++) {
         int v = present[rng() % present.size()];
         int l = rng() % 2 ? v : -v;
-        s.assumptions.push(lit(l));
+        engineState(s).assumptions.push(lit(l));
         constrained.push_back({l});
       }
-      std::vector<uint8_t> frozenBefore(s.frozenFlags.begin(), s.frozenFlags.end());
+      std::vector<uint8_t> frozenBefore(simpState(s).frozenFlags.begin(), simpState(s).frozenFlags.end());
       TruthValue result = consistent ? s.solveInternal(true, call == 1) : cdcl::valueFalse;
-      EXPECT_EQ(std::vector<uint8_t>(s.frozenFlags.begin(), s.frozenFlags.end()), frozenBefore);
+      EXPECT_EQ(std::vector<uint8_t>(simpState(s).frozenFlags.begin(), simpState(s).frozenFlags.end()), frozenBefore);
 
       const bool bruteSat = bruteForceSatisfiable(constrained, variables);
       ASSERT_FALSE(cdcl::isUndefined(result));
@@ -649,11 +650,11 @@ TEST(SimpRandomised, SolvingAfterPreprocessingAgreesWithBruteForce) {
         continue;
       }
       satisfiable++;
-      ASSERT_EQ(s.model.size(), variables);
+      ASSERT_EQ(engineState(s).model.size(), variables);
       unsigned model = 0;
       for (Variable v = 0; v < variables; v++) {
-        ASSERT_FALSE(cdcl::isUndefined(s.model[v]));
-        if (s.model[v] == cdcl::valueTrue) model |= 1u << v;
+        ASSERT_FALSE(cdcl::isUndefined(engineState(s).model[v]));
+        if (engineState(s).model[v] == cdcl::valueTrue) model |= 1u << v;
       }
       ASSERT_TRUE(satisfiedBy(constrained, model)) << "model violates an original clause or assumption";
     }

@@ -35,25 +35,26 @@ void loadRandomInstance(SimpSolver& s, uint32_t seed, int variables, int clauseC
 // Where the queue's layout differs, so does the order of removal.
 std::vector<Variable> removalOrder(SimpSolver& s) {
   std::vector<Variable> order;
-  while (!s.eliminationQueue.empty()) order.push_back(s.eliminationQueue.removeFirst(s.eliminationOrder()));
+  while (!simpState(s).eliminationQueue.empty())
+    order.push_back(simpState(s).eliminationQueue.removeFirst(s.eliminationOrder()));
   return order;
 }
 
 void expectSameRegistration(SimpSolver& eager, SimpSolver& deferred) {
-  ASSERT_EQ(eager.clauses.size(), deferred.clauses.size());
+  ASSERT_EQ(engineState(eager).clauses.size(), engineState(deferred).clauses.size());
   ASSERT_EQ(eager.variableCount(), deferred.variableCount());
-  EXPECT_EQ(eager.touchedCount, deferred.touchedCount);
+  EXPECT_EQ(simpState(eager).touchedCount, simpState(deferred).touchedCount);
   for (Variable v = 0; v < eager.variableCount(); v++) {
-    EXPECT_EQ(eager.touched[v], deferred.touched[v]);
-    ASSERT_EQ(eager.occurrences[v].size(), deferred.occurrences[v].size()) << "variable " << v;
-    for (int i = 0; i < eager.occurrences[v].size(); i++)
-      EXPECT_EQ(eager.occurrences[v][i], deferred.occurrences[v][i]);
+    EXPECT_EQ(simpState(eager).touched[v], simpState(deferred).touched[v]);
+    ASSERT_EQ(simpState(eager).occurrences[v].size(), simpState(deferred).occurrences[v].size()) << "variable " << v;
+    for (int i = 0; i < simpState(eager).occurrences[v].size(); i++)
+      EXPECT_EQ(simpState(eager).occurrences[v][i], simpState(deferred).occurrences[v][i]);
   }
   for (Literal l = 0; l < 2 * eager.variableCount(); l++)
-    EXPECT_EQ(eager.literalOccurrenceCount[l], deferred.literalOccurrenceCount[l]);
-  ASSERT_EQ(eager.subsumptionQueue.size(), deferred.subsumptionQueue.size());
-  for (int i = 0; i < eager.subsumptionQueue.size(); i++)
-    EXPECT_EQ(eager.subsumptionQueue[i], deferred.subsumptionQueue[i]);
+    EXPECT_EQ(simpState(eager).literalOccurrenceCount[l], simpState(deferred).literalOccurrenceCount[l]);
+  ASSERT_EQ(simpState(eager).subsumptionQueue.size(), simpState(deferred).subsumptionQueue.size());
+  for (int i = 0; i < simpState(eager).subsumptionQueue.size(); i++)
+    EXPECT_EQ(simpState(eager).subsumptionQueue[i], simpState(deferred).subsumptionQueue[i]);
   EXPECT_EQ(removalOrder(eager), removalOrder(deferred));
 }
 
@@ -65,14 +66,14 @@ TEST(SimpRegistration, DeferredBuildEqualsRegistrationOnArrival) {
     for (uint32_t seed = 1; seed <= 6; seed++) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << " implied check " << impliedCheck);
       SimpSolver eager;
-      eager.useImpliedCheck = impliedCheck;
+      simpState(eager).useImpliedCheck = impliedCheck;
       eager.registerPendingClauses();  // nothing pending: registers on arrival
       SimpSolver deferred;
-      deferred.useImpliedCheck = impliedCheck;
+      simpState(deferred).useImpliedCheck = impliedCheck;
       loadRandomInstance(eager, seed, 40, 150);
       loadRandomInstance(deferred, seed, 40, 150);
-      ASSERT_TRUE(deferred.registrationPending);
-      EXPECT_EQ(deferred.occurrences.size(), 0) << "nothing is built while loading";
+      ASSERT_TRUE(simpState(deferred).registrationPending);
+      EXPECT_EQ(simpState(deferred).occurrences.size(), 0) << "nothing is built while loading";
       deferred.registerPendingClauses();
       expectSameRegistration(eager, deferred);
     }
@@ -88,11 +89,11 @@ TEST(SimpRegistration, PreprocessingGivesTheSameResultEitherWay) {
     loadRandomInstance(eager, seed, 30, 90);
     loadRandomInstance(deferred, seed, 30, 90);
     ASSERT_EQ(eager.runPreprocessing(false), deferred.runPreprocessing(false));
-    EXPECT_EQ(eager.clauses.size(), deferred.clauses.size());
+    EXPECT_EQ(engineState(eager).clauses.size(), engineState(deferred).clauses.size());
     for (Variable v = 0; v < eager.variableCount(); v++) EXPECT_EQ(eager.isEliminated(v), deferred.isEliminated(v));
-    ASSERT_EQ(eager.eliminationStack.size(), deferred.eliminationStack.size());
-    for (int i = 0; i < eager.eliminationStack.size(); i++)
-      EXPECT_EQ(eager.eliminationStack[i], deferred.eliminationStack[i]);
+    ASSERT_EQ(simpState(eager).eliminationStack.size(), simpState(deferred).eliminationStack.size());
+    for (int i = 0; i < simpState(eager).eliminationStack.size(); i++)
+      EXPECT_EQ(simpState(eager).eliminationStack[i], simpState(deferred).eliminationStack[i]);
   }
 }
 
@@ -104,10 +105,10 @@ TEST(SimpRegistration, UnfreezingWhileLoadingRegistersFirst) {
   addClause(s, {1, 2});
   s.freezeVariable(0, true);
   s.freezeVariable(0, false);
-  EXPECT_FALSE(s.registrationPending);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(1)], 1);
+  EXPECT_FALSE(simpState(s).registrationPending);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(1)], 1);
   addClause(s, {-1, 3});
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 1);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 1);
   EXPECT_EQ(liveOccurrences(s, 0), 2);
 }
 
@@ -117,14 +118,14 @@ TEST(SimpRegistration, NothingIsBuiltWhenPreprocessingIsSkipped) {
   SimpSolver s;
   addVariables(s, 2);
   addClause(s, {1, 2});
-  ClauseRef only = s.clauses[0];
-  while (s.clauses.size() <= 4800000) s.clauses.push(only);
-  s.attachedInputCount = s.clauses.size();  // listed, not watched
+  ClauseRef only = engineState(s).clauses[0];
+  while (engineState(s).clauses.size() <= 4800000) engineState(s).clauses.push(only);
+  engineState(s).attachedInputCount = engineState(s).clauses.size();  // listed, not watched
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(s.runPreprocessing(true));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "c Too many clauses... No preprocessing\n");
-  EXPECT_FALSE(s.registrationPending);
-  EXPECT_EQ(s.touchedCount, 0) << "no literal was registered";
-  EXPECT_EQ(s.occurrences.size(), 0);
-  EXPECT_TRUE(s.eliminationQueue.empty());
+  EXPECT_FALSE(simpState(s).registrationPending);
+  EXPECT_EQ(simpState(s).touchedCount, 0) << "no literal was registered";
+  EXPECT_EQ(simpState(s).occurrences.size(), 0);
+  EXPECT_TRUE(simpState(s).eliminationQueue.empty());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "simp/SimpSolver.h"
+#include "support/LayerAccess.h"
 #include "support/Literals.h"
 
 namespace simptest {
@@ -34,16 +35,16 @@ inline bool addClause(cdcl::SimpSolver& s, const std::vector<int>& dimacs) {
 
 // The literals of a stored clause, as signed DIMACS numbers, in clause order.
 inline std::vector<int> clauseLiterals(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) {
-  return testsupport::dimacsList(s.arena[ref]);
+  return testsupport::dimacsList(engineState(s).arena[ref]);
 }
 
-inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return s.arena[ref].state == 0; }
+inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return engineState(s).arena[ref].state == 0; }
 
 // Number of live clauses in the occurrence list of a variable.
 inline int liveOccurrences(cdcl::SimpSolver& s, Variable v) {
   s.registerPendingClauses();
   int count = 0;
-  const cdcl::Vector<cdcl::ClauseRef>& list = s.occurrences[v];
+  const cdcl::Vector<cdcl::ClauseRef>& list = simpState(s).occurrences[v];
   for (int i = 0; i < list.size(); i++)
     if (isLive(s, list[i])) count++;
   return count;

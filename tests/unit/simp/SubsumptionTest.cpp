@@ -22,17 +22,17 @@ TEST(SimpConstruction, CopiesTheOptionsAndStartsActive) {
   cdcl::options::grow.current = savedGrow;
   cdcl::options::asymm.current = savedAsymm;
 
-  EXPECT_EQ(s.growthAllowance, 7);
-  EXPECT_TRUE(s.useAsymmetricBranching);
-  EXPECT_EQ(s.subsumptionSizeLimit, 1000);
-  EXPECT_EQ(s.resolventSizeLimit, 20);
-  EXPECT_TRUE(s.preprocessingActive);
-  EXPECT_FALSE(s.removeSatisfiedInputs);
-  EXPECT_TRUE(s.arena.withSignatures);
-  const cdcl::Clause& probe = s.arena[s.rootUnitProbe];
+  EXPECT_EQ(simpState(s).growthAllowance, 7);
+  EXPECT_TRUE(simpState(s).useAsymmetricBranching);
+  EXPECT_EQ(simpState(s).subsumptionSizeLimit, 1000);
+  EXPECT_EQ(simpState(s).resolventSizeLimit, 20);
+  EXPECT_TRUE(simpState(s).preprocessingActive);
+  EXPECT_FALSE(engineState(s).removeSatisfiedInputs);
+  EXPECT_TRUE(engineState(s).arena.withSignatures);
+  const cdcl::Clause& probe = engineState(s).arena[simpState(s).rootUnitProbe];
   EXPECT_EQ(probe.size, 1u);
   EXPECT_EQ(probe[0], cdcl::undefinedLiteral);
-  EXPECT_TRUE(s.clauses.empty());
+  EXPECT_TRUE(engineState(s).clauses.empty());
 }
 
 TEST(SimpClauseRegistration, OnlyStoredClausesEnterTheLists) {
@@ -42,47 +42,47 @@ TEST(SimpClauseRegistration, OnlyStoredClausesEnterTheLists) {
   EXPECT_TRUE(addClause(s, {1}));      // unit: assigned, not stored
   EXPECT_TRUE(addClause(s, {1, 2}));   // satisfied
   EXPECT_TRUE(addClause(s, {2, -2}));  // tautology
-  EXPECT_EQ(s.clauses.size(), 0);
-  EXPECT_EQ(s.touchedCount, 0);
-  EXPECT_TRUE(s.subsumptionQueue.empty());
-  for (Variable v = 0; v < 3; v++) EXPECT_EQ(s.occurrences[v].size(), 0);
-  for (Literal l = 0; l < 6; l++) EXPECT_EQ(s.literalOccurrenceCount[l], 0);
+  EXPECT_EQ(engineState(s).clauses.size(), 0);
+  EXPECT_EQ(simpState(s).touchedCount, 0);
+  EXPECT_TRUE(simpState(s).subsumptionQueue.empty());
+  for (Variable v = 0; v < 3; v++) EXPECT_EQ(simpState(s).occurrences[v].size(), 0);
+  for (Literal l = 0; l < 6; l++) EXPECT_EQ(simpState(s).literalOccurrenceCount[l], 0);
 
   // The false literal is dropped by the engine; the rest is registered.
   EXPECT_TRUE(addClause(s, {-1, 2, 3}));
-  ASSERT_EQ(s.clauses.size(), 1);
-  ClauseRef ref = s.clauses[0];
+  ASSERT_EQ(engineState(s).clauses.size(), 1);
+  ClauseRef ref = engineState(s).clauses[0];
   EXPECT_EQ(clauseLiterals(s, ref), (std::vector<int>{2, 3}));
-  EXPECT_EQ(s.occurrences[0].size(), 0);
-  ASSERT_EQ(s.occurrences[1].size(), 1);
-  EXPECT_EQ(s.occurrences[1][0], ref);
-  EXPECT_EQ(s.occurrences[2][0], ref);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(2)], 1);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-2)], 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
-  EXPECT_EQ(s.touched[1], 1);
-  EXPECT_EQ(s.touched[0], 0);
-  EXPECT_EQ(s.touchedCount, 2);
-  ASSERT_EQ(s.subsumptionQueue.size(), 1);
-  EXPECT_EQ(s.subsumptionQueue.peek(), ref);
-  EXPECT_EQ(s.arena[ref].signature(), (1u << 1) | (1u << 2));
+  EXPECT_EQ(simpState(s).occurrences[0].size(), 0);
+  ASSERT_EQ(simpState(s).occurrences[1].size(), 1);
+  EXPECT_EQ(simpState(s).occurrences[1][0], ref);
+  EXPECT_EQ(simpState(s).occurrences[2][0], ref);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(2)], 1);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-2)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).touched[1], 1);
+  EXPECT_EQ(simpState(s).touched[0], 0);
+  EXPECT_EQ(simpState(s).touchedCount, 2);
+  ASSERT_EQ(simpState(s).subsumptionQueue.size(), 1);
+  EXPECT_EQ(simpState(s).subsumptionQueue.peek(), ref);
+  EXPECT_EQ(engineState(s).arena[ref].signature(), (1u << 1) | (1u << 2));
 }
 
 TEST(SimpClauseRegistration, ImpliedCheckSkipsClausesThatPropagationProves) {
   SimpSolver s;
-  s.useImpliedCheck = true;
+  simpState(s).useImpliedCheck = true;
   addVariables(s, 3);
   ASSERT_TRUE(addClause(s, {1, 2}));
   ASSERT_TRUE(addClause(s, {-2, 3}));
   EXPECT_TRUE(addClause(s, {1, 3}));  // -1 gives 2, then 3: implied
-  EXPECT_EQ(s.clauses.size(), 2);
+  EXPECT_EQ(engineState(s).clauses.size(), 2);
   s.registerPendingClauses();
-  EXPECT_EQ(s.occurrences[0].size(), 1);
+  EXPECT_EQ(simpState(s).occurrences[0].size(), 1);
   EXPECT_TRUE(addClause(s, {1, -3}));  // not implied
-  EXPECT_EQ(s.clauses.size(), 3);
+  EXPECT_EQ(engineState(s).clauses.size(), 3);
   // The checks leave no trace on the trail.
   EXPECT_EQ(s.decisionLevel(), 0);
-  EXPECT_EQ(s.trail.size(), 0);
+  EXPECT_EQ(engineState(s).trail.size(), 0);
   for (Variable v = 0; v < 3; v++) EXPECT_TRUE(cdcl::isUndefined(s.valueOf(v)));
 
   SimpSolver plain;
@@ -90,7 +90,7 @@ TEST(SimpClauseRegistration, ImpliedCheckSkipsClausesThatPropagationProves) {
   addClause(plain, {1, 2});
   addClause(plain, {-2, 3});
   addClause(plain, {1, 3});
-  EXPECT_EQ(plain.clauses.size(), 3);
+  EXPECT_EQ(engineState(plain).clauses.size(), 3);
 }
 
 TEST(SimpSubsumption, StrengthenedBinaryBecomesAUnit) {
@@ -99,7 +99,7 @@ TEST(SimpSubsumption, StrengthenedBinaryBecomesAUnit) {
   addClause(s, {1, 2});
   addClause(s, {1, -2});
   addClause(s, {-1, 3, 4});
-  ClauseRef ab = s.clauses[0], aNotB = s.clauses[1], third = s.clauses[2];
+  ClauseRef ab = engineState(s).clauses[0], aNotB = engineState(s).clauses[1], third = engineState(s).clauses[2];
 
   ASSERT_TRUE(s.subsumeBackward());
   EXPECT_EQ(s.valueOfLiteral(lit(1)), cdcl::valueTrue);
@@ -109,10 +109,10 @@ TEST(SimpSubsumption, StrengthenedBinaryBecomesAUnit) {
   // The root literal also strengthened the clause with its negation.
   ASSERT_TRUE(isLive(s, third));
   EXPECT_EQ(clauseLiterals(s, third), (std::vector<int>{3, 4}));
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
-  EXPECT_EQ(s.literalOccurrenceCount[lit(1)], 0);
-  EXPECT_EQ(s.rootTrailScanned, s.trail.size());
-  EXPECT_TRUE(s.subsumptionQueue.empty());
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(1)], 0);
+  EXPECT_EQ(simpState(s).rootTrailScanned, engineState(s).trail.size());
+  EXPECT_TRUE(simpState(s).subsumptionQueue.empty());
 }
 
 TEST(SimpSubsumption, ContradictoryBinariesMakeItFail) {
@@ -130,14 +130,14 @@ TEST(SimpSubsumption, SelfSubsumptionRemovesOneLiteralAndItsOccurrence) {
   addVariables(s, 3);
   addClause(s, {1, 2});
   addClause(s, {-1, 2, 3});
-  ClauseRef longer = s.clauses[1];
+  ClauseRef longer = engineState(s).clauses[1];
   ASSERT_TRUE(s.subsumeBackward());
   ASSERT_TRUE(isLive(s, longer));
   EXPECT_EQ(clauseLiterals(s, longer), (std::vector<int>{2, 3}));
-  EXPECT_EQ(s.literalOccurrenceCount[lit(-1)], 0);
+  EXPECT_EQ(simpState(s).literalOccurrenceCount[lit(-1)], 0);
   EXPECT_EQ(liveOccurrences(s, 0), 1);
-  for (int i = 0; i < s.occurrences[0].size(); i++) EXPECT_NE(s.occurrences[0][i], longer);
-  EXPECT_EQ(s.arena[longer].signature(), (1u << 1) | (1u << 2));
+  for (int i = 0; i < simpState(s).occurrences[0].size(); i++) EXPECT_NE(simpState(s).occurrences[0][i], longer);
+  EXPECT_EQ(engineState(s).arena[longer].signature(), (1u << 1) | (1u << 2));
   // Now binary: watched as a two-literal clause, no longer as a long one.
   auto watchersOf = [&](cdcl::WatchFamily& family) {
     int count = 0;
@@ -145,8 +145,8 @@ TEST(SimpSubsumption, SelfSubsumptionRemovesOneLiteralAndItsOccurrence) {
       for (int i = 0; i < family[l].size(); i++) count += family[l][i].ref == longer;
     return count;
   };
-  EXPECT_EQ(watchersOf(s.binaryWatches), 2);
-  EXPECT_EQ(watchersOf(s.longWatches), 0);
+  EXPECT_EQ(watchersOf(engineState(s).binaryWatches), 2);
+  EXPECT_EQ(watchersOf(engineState(s).longWatches), 0);
 }
 
 TEST(SimpSubsumption, EqualClausesTheFirstQueuedRemovesTheOther) {
@@ -155,8 +155,8 @@ TEST(SimpSubsumption, EqualClausesTheFirstQueuedRemovesTheOther) {
   addClause(s, {3, 1, 2});
   addClause(s, {1, 2, 3});
   ASSERT_TRUE(s.subsumeBackward());
-  EXPECT_TRUE(isLive(s, s.clauses[0]));
-  EXPECT_FALSE(isLive(s, s.clauses[1]));
+  EXPECT_TRUE(isLive(s, engineState(s).clauses[0]));
+  EXPECT_FALSE(isLive(s, engineState(s).clauses[1]));
 }
 
 TEST(SimpSubsumption, SubsetRemovesEverySuperset) {
@@ -165,7 +165,7 @@ TEST(SimpSubsumption, SubsetRemovesEverySuperset) {
   addClause(s, {1, 2, 3});
   addClause(s, {1, 2, 4, 5});
   addClause(s, {1, 2});
-  ClauseRef a = s.clauses[0], b = s.clauses[1], small = s.clauses[2];
+  ClauseRef a = engineState(s).clauses[0], b = engineState(s).clauses[1], small = engineState(s).clauses[2];
   ASSERT_TRUE(s.subsumeBackward());
   EXPECT_FALSE(isLive(s, a));
   EXPECT_FALSE(isLive(s, b));
@@ -185,7 +185,7 @@ class SimpSubsumptionLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 TEST_P(SimpSubsumptionLimit, RootLiteralReachesOnlyCandidatesBelowTheLimit) {
   const SizeLimitCase& param = GetParam();
   SimpSolver s;
-  s.subsumptionSizeLimit = param.limit;
+  simpState(s).subsumptionSizeLimit = param.limit;
   addVariables(s, 2 * param.candidateSize + 8);
   addClause(s, {1, 5});
   addClause(s, {-1, 2, 3});
@@ -196,9 +196,9 @@ TEST_P(SimpSubsumptionLimit, RootLiteralReachesOnlyCandidatesBelowTheLimit) {
   std::vector<int> largePositive{1};
   for (int i = 0; i < param.candidateSize - 1; i++) largePositive.push_back(7 + param.candidateSize + i);
   addClause(s, largePositive);
-  ClauseRef withLiteral = s.clauses[0], withNegation = s.clauses[1];
-  ClauseRef bigNegation = s.clauses[2], bigLiteral = s.clauses[3];
-  ASSERT_EQ(int(s.arena[bigNegation].size), param.candidateSize);
+  ClauseRef withLiteral = engineState(s).clauses[0], withNegation = engineState(s).clauses[1];
+  ClauseRef bigNegation = engineState(s).clauses[2], bigLiteral = engineState(s).clauses[3];
+  ASSERT_EQ(int(engineState(s).arena[bigNegation].size), param.candidateSize);
   // Subsumption among the input first, then the root literal arrives.
   ASSERT_TRUE(s.subsumeBackward());
   ASSERT_TRUE(isLive(s, bigNegation));
@@ -208,10 +208,10 @@ TEST_P(SimpSubsumptionLimit, RootLiteralReachesOnlyCandidatesBelowTheLimit) {
   EXPECT_FALSE(isLive(s, withLiteral));
   EXPECT_EQ(clauseLiterals(s, withNegation), (std::vector<int>{2, 3}));
   if (param.examined) {
-    EXPECT_EQ(int(s.arena[bigNegation].size), param.candidateSize - 1);
+    EXPECT_EQ(int(engineState(s).arena[bigNegation].size), param.candidateSize - 1);
     EXPECT_FALSE(isLive(s, bigLiteral));
   } else {
-    EXPECT_EQ(int(s.arena[bigNegation].size), param.candidateSize);
+    EXPECT_EQ(int(engineState(s).arena[bigNegation].size), param.candidateSize);
     EXPECT_TRUE(isLive(s, bigLiteral));
   }
 }
@@ -233,9 +233,9 @@ TEST(SimpSubsumption, InterruptAbandonsTheQueueWithoutFailing) {
   addClause(s, {-1});
   s.requestInterrupt();
   EXPECT_TRUE(s.subsumeBackward());
-  EXPECT_TRUE(s.subsumptionQueue.empty());
-  EXPECT_EQ(s.rootTrailScanned, s.trail.size());
-  EXPECT_TRUE(isLive(s, s.clauses[1]));
+  EXPECT_TRUE(simpState(s).subsumptionQueue.empty());
+  EXPECT_EQ(simpState(s).rootTrailScanned, engineState(s).trail.size());
+  EXPECT_TRUE(isLive(s, engineState(s).clauses[1]));
 }
 
 TEST(SimpSubsumption, TouchedClausesAreQueuedOnce) {
@@ -245,15 +245,16 @@ TEST(SimpSubsumption, TouchedClausesAreQueuedOnce) {
   addClause(s, {2, 3});
   addClause(s, {3, 4});
   ASSERT_TRUE(s.subsumeBackward());
-  ASSERT_TRUE(s.subsumptionQueue.empty());
+  ASSERT_TRUE(simpState(s).subsumptionQueue.empty());
   // Variables 2 and 3 are both touched: their shared clause goes in once,
   // and a clause already queued is not queued again.
-  s.subsumptionQueue.push(s.clauses[1]);
+  simpState(s).subsumptionQueue.push(engineState(s).clauses[1]);
   s.queueTouchedClauses();
-  EXPECT_EQ(s.subsumptionQueue.size(), 3);
-  EXPECT_EQ(s.touchedCount, 0);
-  for (Variable v = 0; v < 4; v++) EXPECT_EQ(s.touched[v], 0);
-  for (int i = 0; i < s.clauses.size(); i++) EXPECT_EQ(s.arena[s.clauses[i]].state, 0u);
+  EXPECT_EQ(simpState(s).subsumptionQueue.size(), 3);
+  EXPECT_EQ(simpState(s).touchedCount, 0);
+  for (Variable v = 0; v < 4; v++) EXPECT_EQ(simpState(s).touched[v], 0);
+  for (int i = 0; i < engineState(s).clauses.size(); i++)
+    EXPECT_EQ(engineState(s).arena[engineState(s).clauses[i]].state, 0u);
 }
 
 TEST(SimpClauseQueue, GrowsByHalfAndKeepsFifoOrderAcrossTheWrap) {
@@ -296,19 +297,19 @@ TEST(SimpGarbage, CompactionKeepsListsQueueAndProbeUsable) {
   addClause(s, {-1, 4, 5});
   addClause(s, {2, 5, 6});
   ASSERT_TRUE(s.subsumeBackward());  // removes {1, 2, 3}
-  ASSERT_GT(s.arena.wasted, 0u);
-  s.subsumptionQueue.push(s.clauses[0]);  // a deleted clause left in the queue
-  s.subsumptionQueue.push(s.clauses[1]);
+  ASSERT_GT(engineState(s).arena.wasted, 0u);
+  simpState(s).subsumptionQueue.push(engineState(s).clauses[0]);  // a deleted clause left in the queue
+  simpState(s).subsumptionQueue.push(engineState(s).clauses[1]);
   s.collectGarbage();
-  EXPECT_EQ(s.arena.wasted, 0u);
-  EXPECT_TRUE(s.arena.withSignatures);
-  ASSERT_EQ(s.clauses.size(), 3);
-  ASSERT_EQ(s.subsumptionQueue.size(), 1);
-  EXPECT_EQ(s.subsumptionQueue.peek(), s.clauses[0]);
-  EXPECT_EQ(clauseLiterals(s, s.clauses[0]), (std::vector<int>{1, 2}));
+  EXPECT_EQ(engineState(s).arena.wasted, 0u);
+  EXPECT_TRUE(engineState(s).arena.withSignatures);
+  ASSERT_EQ(engineState(s).clauses.size(), 3);
+  ASSERT_EQ(simpState(s).subsumptionQueue.size(), 1);
+  EXPECT_EQ(simpState(s).subsumptionQueue.peek(), engineState(s).clauses[0]);
+  EXPECT_EQ(clauseLiterals(s, engineState(s).clauses[0]), (std::vector<int>{1, 2}));
   for (Variable v = 0; v < 6; v++)
-    for (int i = 0; i < s.occurrences[v].size(); i++) {
-      std::vector<int> lits = clauseLiterals(s, s.occurrences[v][i]);
+    for (int i = 0; i < simpState(s).occurrences[v].size(); i++) {
+      std::vector<int> lits = clauseLiterals(s, simpState(s).occurrences[v][i]);
       bool found = false;
       for (int l : lits) found = found || (l == v + 1 || l == -(v + 1));
       EXPECT_TRUE(found);
@@ -316,9 +317,9 @@ TEST(SimpGarbage, CompactionKeepsListsQueueAndProbeUsable) {
   // The relocated probe still carries root literals.
   ASSERT_TRUE(addClause(s, {2}));
   ASSERT_TRUE(s.subsumeBackward());
-  EXPECT_FALSE(isLive(s, s.clauses[0]));
-  EXPECT_FALSE(isLive(s, s.clauses[2]));
-  EXPECT_TRUE(isLive(s, s.clauses[1]));
+  EXPECT_FALSE(isLive(s, engineState(s).clauses[0]));
+  EXPECT_FALSE(isLive(s, engineState(s).clauses[2]));
+  EXPECT_TRUE(isLive(s, engineState(s).clauses[1]));
 }
 
 TEST(SimpClone, CopyIsIndependentOfTheOriginal) {
@@ -331,7 +332,7 @@ TEST(SimpClone, CopyIsIndependentOfTheOriginal) {
   original.reset();
   // The copy's heap must read the copy's counts.
   ASSERT_TRUE(copy->runPreprocessing(true));
-  EXPECT_FALSE(copy->preprocessingActive);
+  EXPECT_FALSE(simpState(*copy).preprocessingActive);
   int eliminated = 0;
   for (Variable v = 0; v < 4; v++) eliminated += copy->isEliminated(v);
   EXPECT_GT(eliminated, 0);
