@@ -268,12 +268,13 @@ TEST(EngineWatches, TrimmingGivesBackRoomAndKeepsTheLists) {
   addVariables(s, 300);
   // Clauses (-1, x, x + 1) all watch -1; most of them go again.
   for (int x = 2; x < 300; x++) ASSERT_TRUE(addClause(s, {-1, x, x + 1}));
-  for (int i = 0; i < s.clauses.size(); i++)
-    if (i % 10 != 0) s.deleteClause(s.clauses[i], false);
+  const Vector<ClauseRef>& clauses = engineState(s).clauses;
+  for (int i = 0; i < clauses.size(); i++)
+    if (i % 10 != 0) s.deleteClause(clauses[i], false);
   std::vector<ClauseRef> expected;
-  for (int i = 0; i < s.clauses.size(); i += 10) expected.push_back(s.clauses[i]);
+  for (int i = 0; i < clauses.size(); i += 10) expected.push_back(clauses[i]);
   s.trimWatchLists();
-  const WatchList& list = s.longWatches[lit(1)];
+  const WatchList& list = engineState(s).longWatches[lit(1)];
   ASSERT_EQ(list.size(), int(expected.size()));
   EXPECT_LE(list.capacity(), 2 * list.size() + 16);
   for (int k = 0; k < list.size(); k++) EXPECT_EQ(list[k].ref, expected[k]);
