@@ -9,11 +9,13 @@ require_tools() {
 }
 
 # Prints the path of a tessar executable of the Release tree build/ beside
-# this folder, building the tree first when the executable is missing.
+# this folder, building the tree first when the executable is missing. The
+# folder is the README's and scripts/solve.sh's too, so the tests keep the
+# setting they have there (on by default).
 built_binary() {
   local root="$1" target="$2"
   if [ ! -x "$root/build/$target" ]; then
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$root/build" -j"$(nproc)" --target tessar tessar-flags >/dev/null
   fi
   printf '%s\n' "$root/build/$target"

@@ -38,13 +38,14 @@ def loading_figures(tessar, cadical, files, results, out):
         copies = max(1, (32 << 20) // max(1, len(body)) + 1)
         scaled = os.path.join(results, "load-" + os.path.basename(path).replace(".gz", ""))
         with open(scaled, "w") as f:
-            f.write("p cnf %d %d\n" % (declared, len(clauses) * copies + 1))
+            variables = max([declared] + [abs(l) for c in clauses for l in c])
+            f.write("p cnf %d %d\n" % (variables, len(clauses) * copies + 1))
             for _ in range(copies):
                 f.write(body)
             f.write("0\n")
         size_mb = os.path.getsize(scaled) / 1e6
         cells = []
-        for name, argv in (("tessar", [tessar, "-mode=sat", scaled]), ("cadical", [cadical, "-q", scaled])):
+        for name, argv in (("tessar", [tessar, "-mode=sat", scaled]), ("cadical", [cadical, "-q", "-f", scaled])):
             best, rss, status = None, None, None
             for _ in range(3):
                 status, wall, peak, _, _ = benchkit.run_once(argv, 600)
@@ -67,8 +68,10 @@ def main():
     if not instances:
         sys.exit("no CNF files under " + args.folder)
     reference = benchkit.read_reference(args.folder)
+    # cadical is forced to read headers that understate the file, as tessar
+    # does (with a warning).
     solvers = [benchkit.Solver("tessar", [args.tessar, "-mode=sat", "{input}"]),
-               benchkit.Solver("cadical", [args.cadical, "-q", "{input}"])]
+               benchkit.Solver("cadical", [args.cadical, "-q", "-f", "{input}"])]
     os.makedirs(args.results, exist_ok=True)
     summary_path = os.path.join(args.results, "summary.txt")
     with open(summary_path, "w") as summary_file:

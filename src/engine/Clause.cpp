@@ -85,7 +85,7 @@ ClauseRef ClauseArena::allocate(const Literal* literals, int count, bool learnt)
   ClauseRef ref = size;
   size = newSize;
   Clause& c = clause(ref);
-  c.state = 0;
+  c.state = clauseLive;
   c.isLearnt = learnt ? 1 : 0;
   c.nonSelectorCount = uint32_t(count) > maxNonSelectorCount ? maxNonSelectorCount : uint32_t(count);
   c.deletable = 1;

@@ -67,7 +67,7 @@ bool Solver::isLocked(const Clause& c) const {
 
 void Solver::deleteClause(ClauseRef ref, bool singleWatched) {
   Clause& c = arena[ref];
-  if (c.state == 1) return;  // already deleted: never release words twice
+  if (c.isDeleted()) return;  // already deleted: never release words twice
   if (singleWatched)
     unwatchClauseSingle(ref, false);
   else
@@ -78,7 +78,7 @@ void Solver::deleteClause(ClauseRef ref, bool singleWatched) {
                            : variableOf(c[0]);
     reasonAndLevel[v].reason = noClause;
   }
-  c.state = 1;
+  c.markDeleted();
   arena.release(ref);
 }
 

@@ -35,7 +35,7 @@ bool Solver::trailIsConsistent() const {
     const ClauseRef reason = reasonOf(v);
     if (level == 0 || reason == noClause) continue;
     const Clause& c = arena[reason];
-    if (c.state == 1) return false;
+    if (c.isDeleted()) return false;
     bool holdsLiteral = false;
     for (int k = 0; k < int(c.size); k++) {
       if (c[k] == l)
@@ -63,7 +63,7 @@ bool Solver::watchesAreConsistent() const {
       const WatchList& list = family->watchList(l);
       for (const WatchEntry& w : list) {
         const Clause& c = arena[w.ref];
-        if (c.state == 1) continue;
+        if (c.isDeleted()) continue;
         const Literal watchedLiteral = negate(l);
         if (c.size < 2 || binary != (c.size == 2)) return false;
         if (c[0] != watchedLiteral && c[1] != watchedLiteral) return false;
@@ -84,7 +84,7 @@ bool Solver::watchesAreConsistent() const {
     for (int i = 0; i < list->size(); i++) {
       const ClauseRef ref = (*list)[i];
       const Clause& c = arena[ref];
-      if (c.state == 1 || c.singleWatched || (list == &clauses && i >= attachedInputCount)) continue;
+      if (c.isDeleted() || c.singleWatched || (list == &clauses && i >= attachedInputCount)) continue;
       const auto range = std::equal_range(watched.begin(), watched.end(), ref);
       if (range.second - range.first != 2) return false;
       live++;
@@ -101,7 +101,7 @@ bool Solver::propagationIsComplete() const {
   for (const Vector<ClauseRef>* list : lists)
     for (ClauseRef ref : *list) {
       const Clause& c = arena[ref];
-      if (c.state == 1 || c.singleWatched) continue;
+      if (c.isDeleted() || c.singleWatched) continue;
       int open = 0;
       for (int k = 0; k < int(c.size) && open < 2; k++) {
         if (isTrue(c[k])) open = 2;

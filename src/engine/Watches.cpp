@@ -18,7 +18,7 @@ void WatchFamily::purgeDirtyLists(const ClauseArena& arena) {
     WatchEntry* j = i;
     WatchEntry* end = list.end();
     for (; i != end; i++)
-      if (arena.clause(i->ref).state != 1) *j++ = *i;
+      if (!arena.clause(i->ref).isDeleted()) *j++ = *i;
     list.shrink(int(i - j));
     dirty[l] = 0;
   }

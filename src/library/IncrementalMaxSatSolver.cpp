@@ -112,7 +112,7 @@ int IncrementalMaxSatSolver::solve() {
   TruthValue result = cdcl::valueFalse;
   if (solver.eliminate(true) && solver.isConsistent()) result = solver.solveOnce();
   if (result == cdcl::valueFalse) return 20;
-  bool hasModel = solver.upperBound != INT64_MAX;
+  bool hasModel = solver.currentUpperBound() != INT64_MAX;
   if (!hasModel) {
     state = State::input;
     return 0;

@@ -78,6 +78,11 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // A fresh variable with the given weights entry, frozen when asked.
   Variable createWeightedVariable(int64_t weight, bool frozen);
   void addSoftLiteral(Literal l) { softLiterals.push(l); }
+  // Fills the soft-literal list up to `end` entries with placeholders, to be
+  // set by position.
+  void reserveSoftLiteralsUpTo(int end) { softLiterals.growTo(end, cdcl::undefinedLiteral); }
+  void setSoftLiteral(int position, Literal l) { softLiterals[position] = l; }
+  int softLiteralCount() const { return softLiterals.size(); }
   bool addClause(Literal a, Literal b);
   bool addClause(Literal a, Literal b, Literal c);
   // Moves up to `quota` literals from the end of `core` into `inputs` as
@@ -137,6 +142,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   static CoreStrategy strategyOfChoice(int index);
   static const char* strategyNameOfChoice(int index);
   static int strategyChoiceCount();
+
+  // ---- Figures for the statistics and embedding callers -------------------
+  int64_t currentLowerBound() const { return lowerBound; }
+  int64_t currentUpperBound() const { return upperBound; }  // INT64_MAX: no model yet
+  int64_t totalSoftWeight() const { return softWeightTotal; }
+
+ private:
+  friend struct MaxSatTestAccess;  // unit tests read and set this state
 
   Vector<Literal> softLiterals;
   Vector<int64_t> weights;  // by variable

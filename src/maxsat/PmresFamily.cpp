@@ -34,8 +34,8 @@ void defineConjunction(MaxSatSolver& solver, Literal c, Literal a, Literal b) {
 // or, with `reversed`, written into n - 1 reserved entries from the last one
 // down, so that the one created last is assumed first.
 void relaxByChain(MaxSatSolver& solver, Vector<Literal>& core, int64_t w, bool reversed) {
-  int reservedEnd = solver.softLiterals.size() + core.size() - 1;
-  if (reversed) solver.softLiterals.growTo(reservedEnd, cdcl::undefinedLiteral);
+  int reservedEnd = solver.softLiteralCount() + core.size() - 1;
+  if (reversed) solver.reserveSoftLiteralsUpTo(reservedEnd);
   int nextReserved = reservedEnd - 1;
   Literal d = cdcl::undefinedLiteral;
   while (!core.empty()) {
@@ -49,7 +49,7 @@ void relaxByChain(MaxSatSolver& solver, Vector<Literal>& core, int64_t w, bool r
     }
     Literal r = positiveLiteral(solver.createWeightedVariable(w, true));
     if (reversed)
-      solver.softLiterals[nextReserved--] = r;
+      solver.setSoftLiteral(nextReserved--, r);
     else
       solver.addSoftLiteral(r);
     defineDisjunction(solver, r, d, s);

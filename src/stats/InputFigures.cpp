@@ -33,8 +33,8 @@ void Statistics::parsed() {
     const auto& pb = dynamic_cast<const PseudoBooleanSolver&>(front);
     line.key("constraints").integer(pb.constraintCount());
   } else if (mode == Mode::maxsat) {
-    line.key("soft").integer(maxsat->softLiterals.size());
-    line.key("weight").integer(maxsat->softWeightTotal);
+    line.key("soft").integer(maxsat->softLiteralCount());
+    line.key("weight").integer(maxsat->totalSoftWeight());
   } else if (mode == Mode::asp) {
     line.key("rules").integer(rulesRead);
     line.key("named-atoms").integer(dynamic_cast<const AspSolver&>(front).namedAtomCount());

@@ -53,8 +53,8 @@ void Statistics::publishSolverFigures() {
   restarts.set(engine->restartCount());
   learnts.set(uint64_t(engine->learntClauseCount()));
   if (maxsat != nullptr) {
-    lowerBound.set(maxsat->lowerBound);
-    upperBound.set(maxsat->upperBound);
+    lowerBound.set(maxsat->currentLowerBound());
+    upperBound.set(maxsat->currentUpperBound());
   }
 }
 

@@ -36,7 +36,7 @@ TEST(EngineAnalysis, DecisionAloneAtTheConflictLevelIsTheUip) {
   EXPECT_EQ(r.lbd, 2u);
   EXPECT_EQ(r.nonSelectorCount, 2);
   EXPECT_TRUE(selectors.empty());
-  for (int v = 0; v < 2; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0) << "marks are cleared";
+  for (int v = 0; v < 2; v++) EXPECT_FALSE(s.isMarkedForAnalysis(v)) << "marks are cleared";
   EXPECT_EQ(engineState(s).inputClausesUsed, 1u);
   EXPECT_EQ(engineState(s).arena[lastClause(s)].usedInAnalysis, 1u);
 }
@@ -105,7 +105,7 @@ TEST_P(EngineMinimisation, ImpliedLowerLevelLiteralIsRemoved) {
   EXPECT_EQ(learnt[0], lit(-3));
   EXPECT_EQ(engineState(s).literalsBeforeMinimisation, 3u);
   EXPECT_EQ(engineState(s).literalsAfterMinimisation, uint64_t(k.expectedSize));
-  for (int v = 0; v < 3; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0);
+  for (int v = 0; v < 3; v++) EXPECT_FALSE(s.isMarkedForAnalysis(v));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EngineMinimisation,
@@ -132,7 +132,7 @@ TEST(EngineMinimisation, RecursionFailsOnADecisionOutsideTheClause) {
   Vector<Literal> learnt, selectors;
   s.analyzeConflict(lastClause(s), learnt, selectors);
   EXPECT_EQ(learnt.size(), 3);
-  for (int v = 0; v < 4; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0);
+  for (int v = 0; v < 4; v++) EXPECT_FALSE(s.isMarkedForAnalysis(v));
 }
 
 struct BinaryCase {

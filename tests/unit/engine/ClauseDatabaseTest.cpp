@@ -34,7 +34,7 @@ TEST(EngineReduce, ProtectedClausesRaiseTheLimit) {
   EXPECT_EQ(learntSet(s), std::set<ClauseRef>(refs.begin(), refs.begin() + 5));
   for (int i = 0; i < 5; i++)
     EXPECT_EQ(engineState(s).arena[refs[i]].deletable, 1u) << "protection lasts one reduction";
-  for (int i = 5; i < 10; i++) EXPECT_EQ(engineState(s).arena[refs[i]].state, 1u);
+  for (int i = 5; i < 10; i++) EXPECT_TRUE(engineState(s).arena[refs[i]].isDeleted());
   EXPECT_EQ(engineState(s).reduceInterval, interval) << "no special increment for LBDs above 3 and 5";
 
   s.reduceLearnts();
@@ -62,8 +62,8 @@ TEST(EngineReduce, TwoLiteralLowLbdAndLockedClausesSurvive) {
   s.reduceLearnts();
   // Sorted: locked(9) d(8) e(7) f(6) glue(2) binary; limit 3.
   EXPECT_EQ(learntSet(s), (std::set<ClauseRef>{binary, glue, locked, f}));
-  EXPECT_EQ(engineState(s).arena[d].state, 1u);
-  EXPECT_EQ(engineState(s).arena[e].state, 1u);
+  EXPECT_TRUE(engineState(s).arena[d].isDeleted());
+  EXPECT_TRUE(engineState(s).arena[e].isDeleted());
   EXPECT_EQ(s.reasonOf(5), locked);
 }
 
@@ -116,7 +116,7 @@ TEST(EngineSimplify, RootSimplificationDropsSatisfiedClauses) {
     // In incremental mode only the watched literals are inspected.
     EXPECT_EQ(engineState(s).clauses.size(), incremental ? 3 : 2) << incremental;
     EXPECT_EQ(engineState(s).learntClauses.size(), incremental ? 1 : 0);
-    EXPECT_EQ(engineState(s).arena[learnt].state, incremental ? 0u : 1u);
+    EXPECT_EQ(engineState(s).arena[learnt].isDeleted(), !incremental);
     EXPECT_EQ(engineState(s).lastSimplifyTrailSize, engineState(s).trail.size());
     EXPECT_EQ(engineState(s).rootSimplifyBudget,
               int64_t(engineState(s).inputLiteralCount + engineState(s).learntLiteralCount));

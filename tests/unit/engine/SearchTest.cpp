@@ -45,7 +45,7 @@ TEST(EngineAssumptions, FinalConflictFollowsReasonsInTrailOrder) {
   EXPECT_EQ(runSearch(s), valueFalse);
   // 5 is false because of 4, which comes from 1 and 3; 2 is not involved.
   EXPECT_EQ(toDimacs(engineState(s).finalConflict), (std::vector<int>{-5, -3, -1}));
-  for (int v = 0; v < 5; v++) EXPECT_EQ(engineState(s).analysisMark[v], 0);
+  for (int v = 0; v < 5; v++) EXPECT_FALSE(s.isMarkedForAnalysis(v));
 }
 
 TEST(EngineAssumptions, AssumptionFalseAtLevelZero) {

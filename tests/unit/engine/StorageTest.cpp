@@ -94,7 +94,7 @@ TEST(EngineArena, AllocateInitialisesHeaderAndTrailingWord) {
   EXPECT_EQ(c.size, 3u);
   EXPECT_EQ(c.isLearnt, 0u);
   EXPECT_EQ(c.deletable, 1u);
-  EXPECT_EQ(c.state, 0u);
+  EXPECT_TRUE(c.isLive());
   EXPECT_EQ(c.lbd, 0u);
   EXPECT_FALSE(c.hasTrailingWord());
 
@@ -248,7 +248,7 @@ TEST(EngineWatches, DeletionIsLazyUntilThePurgeKeepsOrder) {
   ASSERT_EQ(list.size(), 3);
 
   s.deleteClause(b, false);
-  EXPECT_EQ(engineState(s).arena[b].state, 1u);
+  EXPECT_TRUE(engineState(s).arena[b].isDeleted());
   EXPECT_EQ(list.size(), 3) << "detaching only marks the list dirty";
   EXPECT_EQ(engineState(s).inputLiteralCount, 6u);
 

@@ -91,12 +91,12 @@ TEST(MaxSatChunkedRelaxation, ConstraintsClausesAndSoftLiterals) {
     setup.relax(c.strategy, 1);
     EXPECT_TRUE(setup.core.empty());
     EXPECT_EQ(setup.solver.variableCount(), c.variablesAfter);
-    EXPECT_EQ(setup.solver.weights.size(), c.variablesAfter);
+    EXPECT_EQ(maxsatState(setup.solver).weights.size(), c.variablesAfter);
     EXPECT_EQ(setup.records(), c.records);
     EXPECT_EQ(setup.clauses(), c.clauses);
     EXPECT_EQ(setup.newSoftLiterals(c.coreSize), c.newSoft);
     for (Literal l : c.newSoft) {
-      EXPECT_EQ(setup.solver.weights[cdcl::variableOf(l)], 1);
+      EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(l)], 1);
       EXPECT_TRUE(setup.solver.isFrozen(cdcl::variableOf(l)));
     }
   }
@@ -130,13 +130,13 @@ TEST(MaxSatChunkedRelaxation, ChunkBoundsFollowTheChunkParameter) {
 TEST(MaxSatChunkedRelaxation, EveryCoreLiteralLosesTheCoreWeight) {
   CoreSetup setup(3, {2, 5, 7}, 8);
   setup.relax(&MaxSatSolver::coreOnePmres, 2);
-  EXPECT_EQ(setup.solver.weights[0], 0);
-  EXPECT_EQ(setup.solver.weights[1], 3);
-  EXPECT_EQ(setup.solver.weights[2], 5);
+  EXPECT_EQ(maxsatState(setup.solver).weights[0], 0);
+  EXPECT_EQ(maxsatState(setup.solver).weights[1], 3);
+  EXPECT_EQ(maxsatState(setup.solver).weights[2], 5);
   // The closed literal stays listed until the driver compacts the list.
-  EXPECT_EQ(setup.solver.softLiterals[0], P(0));
-  EXPECT_EQ(setup.solver.weights[3], 2);
-  EXPECT_EQ(setup.solver.weights[4], 2);
+  EXPECT_EQ(maxsatState(setup.solver).softLiterals[0], P(0));
+  EXPECT_EQ(maxsatState(setup.solver).weights[3], 2);
+  EXPECT_EQ(maxsatState(setup.solver).weights[4], 2);
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ struct CoreSetup {
   CoreSetup(int n, const std::vector<int64_t>& weights, int tag) {
     for (int v = 0; v < n; v++) {
       solver.addVariable();
-      solver.weights[v] = weights[size_t(v) % weights.size()];
-      solver.softLiterals.push(P(v));
+      maxsatState(solver).weights[v] = weights[size_t(v) % weights.size()];
+      maxsatState(solver).softLiterals.push(P(v));
       solver.freezeVariable(v, true);
     }
     solver.eliminate(true);
-    solver.chunkParameter = tag;
+    maxsatState(solver).chunkParameter = tag;
     for (int v = 0; v < n; v++) core.push(N(v));
   }
 
@@ -59,7 +59,7 @@ struct CoreSetup {
   }
 
   std::vector<Literal> newSoftLiterals(int n) {
-    return std::vector<Literal>(solver.softLiterals.begin() + n, solver.softLiterals.end());
+    return std::vector<Literal>(maxsatState(solver).softLiterals.begin() + n, maxsatState(solver).softLiterals.end());
   }
 };
 

@@ -32,7 +32,7 @@ class RecordingSolver : public MaxSatSolver {
   cdcl::ClauseRef propagateExtra() override {
     if (solveCalls != recordedCall) {
       recordedCall = solveCalls;
-      solves.push_back({Literals(assumptions.begin(), assumptions.end()), lowerBound});
+      solves.push_back({Literals(assumptions.begin(), assumptions.end()), currentLowerBound()});
     }
     return MaxSatSolver::propagateExtra();
   }
@@ -42,8 +42,8 @@ class RecordingSolver : public MaxSatSolver {
 void addSoftVariables(MaxSatSolver& s, const std::vector<int64_t>& weights) {
   for (size_t v = 0; v < weights.size(); v++) {
     s.addVariable();
-    s.weights[int(v)] = weights[v];
-    s.softLiterals.push(positiveLiteral(int(v)));
+    maxsatState(s).weights[int(v)] = weights[v];
+    maxsatState(s).softLiterals.push(positiveLiteral(int(v)));
     s.freezeVariable(int(v), true);
   }
 }
@@ -71,8 +71,8 @@ TEST(MaxSatDriver, LighterLevelsAreAssumedOnlyAfterTheHeavyCore) {
   addAtMostOne(s, {2, 3});
   s.eliminate(true);
   ASSERT_EQ(s.solveOnce(), cdcl::valueTrue);
-  EXPECT_EQ(s.lowerBound, 11);
-  EXPECT_EQ(s.upperBound, 11);
+  EXPECT_EQ(maxsatState(s).lowerBound, 11);
+  EXPECT_EQ(maxsatState(s).upperBound, 11);
   bool lightAssumed = false;
   for (const RecordingSolver::Solve& solve : s.solves) {
     if (!contains(solve.assumptions, positiveLiteral(2)) && !contains(solve.assumptions, positiveLiteral(3))) continue;
@@ -99,10 +99,10 @@ bool assumesRelaxation(const Literals& assumptions, int inputVariables) {
 
 TEST(MaxSatDriver, DisjointPhaseAssumesInputSoftLiteralsThenSolvesTheLevelAgain) {
   RecordingSolver s;
-  s.disjointCorePolicy = 1;
+  maxsatState(s).disjointCorePolicy = 1;
   buildPairwiseExclusive(s);
   ASSERT_EQ(s.solveOnce(), cdcl::valueTrue);
-  EXPECT_EQ(s.lowerBound, 6);
+  EXPECT_EQ(maxsatState(s).lowerBound, 6);
   // Before any solve that assumes a relaxation literal, the phase has taken
   // two disjoint cores, one per pair of input soft literals.
   size_t first = 0;
@@ -115,10 +115,10 @@ TEST(MaxSatDriver, DisjointPhaseAssumesInputSoftLiteralsThenSolvesTheLevelAgain)
 
 TEST(MaxSatDriver, WithoutDisjointPhaseRelaxationLiteralsAreAssumedAtOnce) {
   RecordingSolver s;
-  s.disjointCorePolicy = 0;
+  maxsatState(s).disjointCorePolicy = 0;
   buildPairwiseExclusive(s);
   ASSERT_EQ(s.solveOnce(), cdcl::valueTrue);
-  EXPECT_EQ(s.lowerBound, 6);
+  EXPECT_EQ(maxsatState(s).lowerBound, 6);
   size_t first = 0;
   while (first < s.solves.size() && !assumesRelaxation(s.solves[first].assumptions, 5)) first++;
   ASSERT_LT(first, s.solves.size());
@@ -129,13 +129,14 @@ TEST(MaxSatDriver, HardeningFixesSoftLiteralsThatTheGapForbids) {
   MaxSatSolver s;
   addSoftVariables(s, {1, 2, 3, 1});
   s.eliminate(true);
-  s.lowerBound = 3;
-  s.upperBound = 5;
+  maxsatState(s).lowerBound = 3;
+  maxsatState(s).upperBound = 5;
   s.hardenSoftLiterals();
   // 3 + 2 and 3 + 3 reach the best cost: those two become hard units.
-  EXPECT_EQ(Literals(s.softLiterals.begin(), s.softLiterals.end()), (Literals{positiveLiteral(0), positiveLiteral(3)}));
-  EXPECT_EQ(s.weights[1], 0);
-  EXPECT_EQ(s.weights[2], 0);
+  EXPECT_EQ(Literals(maxsatState(s).softLiterals.begin(), maxsatState(s).softLiterals.end()),
+            (Literals{positiveLiteral(0), positiveLiteral(3)}));
+  EXPECT_EQ(maxsatState(s).weights[1], 0);
+  EXPECT_EQ(maxsatState(s).weights[2], 0);
   EXPECT_TRUE(s.isTrue(positiveLiteral(1)));
   EXPECT_TRUE(s.isTrue(positiveLiteral(2)));
   EXPECT_TRUE(s.isUnassigned(positiveLiteral(0)));
@@ -178,7 +179,7 @@ void buildSixExclusive(MaxSatSolver& s, cdcl::Vector<Literal>& core) {
   addAtMostOne(s, {0, 1, 2, 3, 4, 5});
   s.eliminate(true);
   for (int v : {0, 1, 2, 3, 4, 5}) core.push(negativeLiteral(v));
-  s.upperBound = 100;
+  maxsatState(s).upperBound = 100;
 }
 
 TEST(MaxSatDriver, MinimisationBudgetDecidesWhetherProbesRun) {
@@ -191,7 +192,7 @@ TEST(MaxSatDriver, MinimisationBudgetDecidesWhetherProbesRun) {
   MaxSatSolver unbudgeted;
   cdcl::Vector<Literal> core;
   buildSixExclusive(unbudgeted, core);
-  unbudgeted.iterationStartConflicts = engineState(unbudgeted).conflicts;
+  maxsatState(unbudgeted).iterationStartConflicts = engineState(unbudgeted).conflicts;
   unbudgeted.minimizeCore(core, 1);
   EXPECT_EQ(Literals(core.begin(), core.end()), Literals(trimmedCore.begin(), trimmedCore.end()));
   EXPECT_EQ(engineState(unbudgeted).solveCalls, engineState(trimmed).solveCalls);
@@ -200,8 +201,8 @@ TEST(MaxSatDriver, MinimisationBudgetDecidesWhetherProbesRun) {
   MaxSatSolver budgeted;
   core.clear();
   buildSixExclusive(budgeted, core);
-  budgeted.iterationStartConflicts = engineState(budgeted).conflicts - 1000;
-  budgeted.iterationStartTime = cdcl::processCpuSeconds();
+  maxsatState(budgeted).iterationStartConflicts = engineState(budgeted).conflicts - 1000;
+  maxsatState(budgeted).iterationStartTime = cdcl::processCpuSeconds();
   budgeted.minimizeCore(core, 1);
   EXPECT_GT(engineState(budgeted).solveCalls, engineState(trimmed).solveCalls);
   EXPECT_EQ(core.size(), 2);

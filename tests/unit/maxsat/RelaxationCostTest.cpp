@@ -53,9 +53,9 @@ int64_t cheapestCompletion(MaxSatSolver& s, int coreSize, unsigned coreValues) {
     for (int i = 0; i < extra; i++) value[size_t(coreSize + i)] = (rest >> i) & 1;
     if (!satisfiesAll(s, value)) continue;
     int64_t cost = 0;
-    for (int i = coreSize; i < s.softLiterals.size(); i++) {
-      Literal l = s.softLiterals[i];
-      if (!holds(l, value)) cost += s.weights[cdcl::variableOf(l)];
+    for (int i = coreSize; i < maxsatState(s).softLiterals.size(); i++) {
+      Literal l = maxsatState(s).softLiterals[i];
+      if (!holds(l, value)) cost += maxsatState(s).weights[cdcl::variableOf(l)];
     }
     if (best < 0 || cost < best) best = cost;
   }
@@ -122,15 +122,15 @@ TEST(MaxSatRelaxationCost, OllChargesEachReachedOutput) {
             << "newest output " << newest << ", core values " << values;
       }
       if (newest == n) break;
-      Literal soft = setup.solver.softLiterals.last();
-      setup.solver.weights[cdcl::variableOf(soft)] -= 3;
+      Literal soft = maxsatState(setup.solver).softLiterals.last();
+      maxsatState(setup.solver).weights[cdcl::variableOf(soft)] -= 3;
       setup.solver.reachTotalizerOutput(cdcl::negate(soft), 3);
-      ASSERT_NE(setup.solver.softLiterals.last(), soft);
+      ASSERT_NE(maxsatState(setup.solver).softLiterals.last(), soft);
     }
     // Every output exists now; reaching the last one adds nothing.
-    int softCount = setup.solver.softLiterals.size();
-    setup.solver.reachTotalizerOutput(cdcl::negate(setup.solver.softLiterals.last()), 3);
-    EXPECT_EQ(setup.solver.softLiterals.size(), softCount);
+    int softCount = maxsatState(setup.solver).softLiterals.size();
+    setup.solver.reachTotalizerOutput(cdcl::negate(maxsatState(setup.solver).softLiterals.last()), 3);
+    EXPECT_EQ(maxsatState(setup.solver).softLiterals.size(), softCount);
   }
 }
 
@@ -149,9 +149,9 @@ TEST(MaxSatRelaxationCost, OllTotalizerOfThree) {
                                                  {N(4), P(6)},
                                                  {P(0), N(3), P(6)}}));
   EXPECT_EQ(setup.newSoftLiterals(3), (std::vector<Literal>{N(6)}));
-  EXPECT_EQ(setup.solver.weights[6], 1);
-  EXPECT_EQ(setup.solver.weights[5], 0);
-  for (int v = 0; v < 3; v++) EXPECT_EQ(setup.solver.weights[v], 0);
+  EXPECT_EQ(maxsatState(setup.solver).weights[6], 1);
+  EXPECT_EQ(maxsatState(setup.solver).weights[5], 0);
+  for (int v = 0; v < 3; v++) EXPECT_EQ(maxsatState(setup.solver).weights[v], 0);
   EXPECT_TRUE(setup.core.empty());
 }
 

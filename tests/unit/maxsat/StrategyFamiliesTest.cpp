@@ -131,14 +131,14 @@ TEST(MaxSatStrategyFamilies, ConstraintsClausesAndSoftLiterals) {
       EXPECT_TRUE(setup.core.empty());
     }
     EXPECT_EQ(setup.solver.variableCount(), c.variablesAfter);
-    EXPECT_EQ(setup.solver.weights.size(), c.variablesAfter);
+    EXPECT_EQ(maxsatState(setup.solver).weights.size(), c.variablesAfter);
     EXPECT_EQ(setup.records(), c.records);
     EXPECT_EQ(setup.clauses(), c.clauses);
     EXPECT_EQ(setup.newSoftLiterals(c.coreSize), c.newSoft);
     // Every soft literal of the core loses exactly the core weight.
-    for (int v = 0; v < c.coreSize; v++) EXPECT_EQ(setup.solver.weights[v], 1);
+    for (int v = 0; v < c.coreSize; v++) EXPECT_EQ(maxsatState(setup.solver).weights[v], 1);
     for (Literal l : c.newSoft) {
-      EXPECT_EQ(setup.solver.weights[cdcl::variableOf(l)], 1);
+      EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(l)], 1);
       EXPECT_TRUE(setup.solver.isFrozen(cdcl::variableOf(l)));
     }
   }
@@ -161,8 +161,8 @@ TEST(MaxSatStrategyFamilies, WeightedMembersStoreUnitCoefficientRecords) {
 TEST(MaxSatStrategyFamilies, PmresLogChainVariablesEndWithoutWeight) {
   CoreSetup setup(4, {1}, 8);
   setup.relax(&MaxSatSolver::corePmresLog, 1);
-  EXPECT_EQ(setup.solver.weights[5], 0);
-  EXPECT_EQ(setup.solver.weights[7], 0);
+  EXPECT_EQ(maxsatState(setup.solver).weights[5], 0);
+  EXPECT_EQ(maxsatState(setup.solver).weights[7], 0);
   EXPECT_FALSE(setup.solver.isFrozen(5));
 }
 

@@ -27,12 +27,12 @@ std::unique_ptr<MaxSatSolver> parseText(const std::string& text) {
 }
 
 std::vector<Literal> softLiterals(const MaxSatSolver& s) {
-  return std::vector<Literal>(s.softLiterals.begin(), s.softLiterals.end());
+  return std::vector<Literal>(maxsatState(s).softLiterals.begin(), maxsatState(s).softLiterals.end());
 }
 
 std::vector<int64_t> softWeights(const MaxSatSolver& s) {
   std::vector<int64_t> result;
-  for (Literal l : s.softLiterals) result.push_back(s.weights[cdcl::variableOf(l)]);
+  for (Literal l : maxsatState(s).softLiterals) result.push_back(maxsatState(s).weights[cdcl::variableOf(l)]);
   return result;
 }
 
@@ -41,7 +41,7 @@ std::vector<std::vector<Literal>> inputClauses(MaxSatSolver& s) {
   std::vector<std::vector<Literal>> result;
   for (cdcl::ClauseRef ref : engineState(s).clauses) {
     const cdcl::Clause& c = engineState(s).arena[ref];
-    if (c.state != 0) continue;
+    if (!c.isLive()) continue;
     std::vector<Literal> literals(c.literals(), c.literals() + c.size);
     std::sort(literals.begin(), literals.end());
     result.push_back(literals);
@@ -56,7 +56,7 @@ TEST(MaxSatReader, HardClauseAndUnitSoftLiterals) {
   EXPECT_EQ(softLiterals(*s), (std::vector<Literal>{negativeLiteral(0), negativeLiteral(1)}));
   EXPECT_EQ(softWeights(*s), (std::vector<int64_t>{3, 4}));
   EXPECT_TRUE(s->isFrozen(0) && s->isFrozen(1));
-  EXPECT_EQ(s->lowerBound, 0);
+  EXPECT_EQ(maxsatState(*s).lowerBound, 0);
   EXPECT_EQ(s->numberOfInputVariables(), 2);
 }
 
@@ -89,7 +89,7 @@ TEST(MaxSatReader, UnitSoftLiteralsMerge) {
     auto s = parseText(c.text);
     EXPECT_EQ(softLiterals(*s), c.literals);
     EXPECT_EQ(softWeights(*s), c.weights);
-    EXPECT_EQ(s->lowerBound, c.lowerBound);
+    EXPECT_EQ(maxsatState(*s).lowerBound, c.lowerBound);
   }
 }
 
@@ -97,7 +97,7 @@ TEST(MaxSatReader, CancelledSoftLiteralIsNoLongerFrozen) {
   auto s = parseText("p wcnf 2 3 9\n5 1 0\n4 2 0\n5 -1 0\n");
   EXPECT_FALSE(s->isFrozen(0));
   EXPECT_TRUE(s->isFrozen(1));
-  EXPECT_EQ(s->weights[0], 0);
+  EXPECT_EQ(maxsatState(*s).weights[0], 0);
 }
 
 TEST(MaxSatReader, LongerSoftClausesGetRelaxationVariables) {
@@ -110,7 +110,7 @@ TEST(MaxSatReader, LongerSoftClausesGetRelaxationVariables) {
                                   {positiveLiteral(0), positiveLiteral(1), negativeLiteral(2)}}));
   // The empty clause became the unit (not 3).
   EXPECT_EQ(s->valueOf(3), cdcl::valueFalse);
-  EXPECT_EQ(s->weights.size(), s->variableCount());
+  EXPECT_EQ(maxsatState(*s).weights.size(), s->variableCount());
 }
 
 TEST(MaxSatReader, VariablesBeyondTheHeaderCount) {
@@ -120,7 +120,7 @@ TEST(MaxSatReader, VariablesBeyondTheHeaderCount) {
   EXPECT_EQ(plain->variableCount(), 4);
   EXPECT_EQ(plain->numberOfInputVariables(), 1);
   EXPECT_EQ(softLiterals(*plain), (std::vector<Literal>{positiveLiteral(3)}));
-  EXPECT_EQ(plain->weights.size(), 4);
+  EXPECT_EQ(maxsatState(*plain).weights.size(), 4);
 
   // Index 1 holds the relaxation variable of the first clause, so variable
   // 2 gets a fresh one; variable 3 (index 2) then collides with that fresh
@@ -137,7 +137,7 @@ TEST(MaxSatReader, VariablesBeyondTheHeaderCount) {
 TEST(MaxSatReader, EvaluationNotation) {
   // Relaxation variables come after the largest input variable.
   auto s = parseText("c x\n3 1 2 0\nh -1 -4 0\n2 -3 0\n");
-  EXPECT_TRUE(s->evaluationFormat);
+  EXPECT_TRUE(maxsatState(*s).evaluationFormat);
   EXPECT_EQ(s->numberOfInputVariables(), 4);
   ASSERT_EQ(s->variableCount(), 5);
   EXPECT_EQ(softLiterals(*s), (std::vector<Literal>{positiveLiteral(4), negativeLiteral(2)}));

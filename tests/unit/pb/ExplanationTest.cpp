@@ -18,7 +18,7 @@ std::vector<int> sortedDimacs(const cdcl::Vector<Literal>& literals) {
 }
 
 void clearMarks(PseudoBooleanSolver& s) {
-  for (int v = 0; v < s.variableCount(); v++) engineState(s).analysisMark[v] = 0;
+  for (int v = 0; v < s.variableCount(); v++) s.clearAnalysisMark(v);
 }
 
 // At least 2 of (a, b, c) with a decided false at level 1 implies b and c,
@@ -38,7 +38,7 @@ TEST(PbExplanation, ImpliedLiteralIsExplainedByTheCountedPrefix) {
   // a is of the current level: counted on the path, not put in the clause.
   EXPECT_EQ(pathCount, 1);
   EXPECT_TRUE(learnt.empty());
-  EXPECT_EQ(engineState(*s).analysisMark[0], 1);
+  EXPECT_TRUE(s->isMarkedForAnalysis(0));
   clearMarks(*s);
 
   // A decision has no record reason.
@@ -86,8 +86,8 @@ TEST(PbExplanation, ConflictIsTheLiteralAndTheWholeList) {
   int pathCount = 0;
   EXPECT_TRUE(s->explainConflict(learnt, selectors, pathCount));
   EXPECT_EQ(pathCount, 2);  // a and b, both of level 1
-  EXPECT_EQ(engineState(*s).analysisMark[0], 1);
-  EXPECT_EQ(engineState(*s).analysisMark[1], 1);
+  EXPECT_TRUE(s->isMarkedForAnalysis(0));
+  EXPECT_TRUE(s->isMarkedForAnalysis(1));
   EXPECT_EQ(pbState(*s).conflictCardinality, nullptr);
   // Taken once.
   EXPECT_FALSE(s->explainConflict(learnt, selectors, pathCount));
@@ -110,7 +110,7 @@ TEST(PbExplanation, AnalysisLearnsTheDecisionsNegation) {
   const cdcl::AnalysisResult result = s->analyzeConflict(conflict, learnt, selectors);
   EXPECT_EQ(dimacsList(learnt), std::vector<int>{-4});
   EXPECT_EQ(result.backjumpLevel, 0);
-  for (int v = 0; v < 4; v++) EXPECT_EQ(engineState(*s).analysisMark[v], 0);
+  for (int v = 0; v < 4; v++) EXPECT_FALSE(s->isMarkedForAnalysis(v));
 }
 
 // A conflict of a clause whose current-level literals were implied by a
@@ -133,7 +133,7 @@ TEST(PbExplanation, AnalysisResolvesThroughImpliedLiterals) {
   EXPECT_EQ(learnt[0], lit(1));
   EXPECT_EQ(learnt[1], lit(-5));
   EXPECT_EQ(result.backjumpLevel, 1);
-  for (int v = 0; v < 5; v++) EXPECT_EQ(engineState(*s).analysisMark[v], 0);
+  for (int v = 0; v < 5; v++) EXPECT_FALSE(s->isMarkedForAnalysis(v));
 }
 
 TEST(PbExplanation, FinalConflictGoesThroughRecords) {
@@ -149,7 +149,7 @@ TEST(PbExplanation, FinalConflictGoesThroughRecords) {
   // -d fails: d was implied by the clause from c, c by the record from -a.
   s->extractFinalConflict(lit(4), engineState(*s).finalConflict);
   EXPECT_EQ(sortedDimacs(engineState(*s).finalConflict), (std::vector<int>{1, 4}));
-  for (int v = 0; v < 4; v++) EXPECT_EQ(engineState(*s).analysisMark[v], 0);
+  for (int v = 0; v < 4; v++) EXPECT_FALSE(s->isMarkedForAnalysis(v));
 }
 
 TEST(PbExplanation, FinalConflictOfRootImplicationMarksNothing) {
@@ -163,7 +163,7 @@ TEST(PbExplanation, FinalConflictOfRootImplicationMarksNothing) {
   cdcl::Vector<Literal> out;
   EXPECT_TRUE(s->explainFinal(lit(2), out));
   EXPECT_TRUE(out.empty());
-  for (int v = 0; v < 4; v++) EXPECT_EQ(engineState(*s).analysisMark[v], 0);
+  for (int v = 0; v < 4; v++) EXPECT_FALSE(s->isMarkedForAnalysis(v));
   // A literal without a record reason is left to the engine.
   decide(*s, 4);
   EXPECT_FALSE(s->explainFinal(lit(4), out));
@@ -181,7 +181,7 @@ TEST(PbExplanation, WeightedFinalConflictMarksTheReasonPrefix) {
   // The assumption -c fails: c was implied by a and b together.
   s->extractFinalConflict(lit(3), engineState(*s).finalConflict);
   EXPECT_EQ(sortedDimacs(engineState(*s).finalConflict), (std::vector<int>{1, 2, 3}));
-  for (int v = 0; v < 4; v++) EXPECT_EQ(engineState(*s).analysisMark[v], 0);
+  for (int v = 0; v < 4; v++) EXPECT_FALSE(s->isMarkedForAnalysis(v));
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
       } else {
         ASSERT_FALSE(engineState(*s).consistent);
       }
-      for (Variable v = 0; v < variables; v++) ASSERT_EQ(engineState(*s).analysisMark[v], 0);
+      for (Variable v = 0; v < variables; v++) ASSERT_FALSE(s->isMarkedForAnalysis(v));
     }
   }
   // The mix exercises both outcomes.

@@ -82,7 +82,7 @@ inline std::vector<std::vector<int>> inputClauses(PseudoBooleanSolver& s) {
   std::vector<std::vector<int>> out;
   for (ClauseRef ref : engineState(s).clauses) {
     const cdcl::Clause& c = engineState(s).arena[ref];
-    if (c.state == 1) continue;
+    if (c.isDeleted()) continue;
     std::vector<int> clause;
     for (int i = 0; i < int(c.size); i++) clause.push_back(dimacs(c[i]));
     std::sort(clause.begin(), clause.end());

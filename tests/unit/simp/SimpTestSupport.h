@@ -38,7 +38,7 @@ inline std::vector<int> clauseLiterals(const cdcl::SimpSolver& s, cdcl::ClauseRe
   return testsupport::dimacsList(engineState(s).arena[ref]);
 }
 
-inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return engineState(s).arena[ref].state == 0; }
+inline bool isLive(const cdcl::SimpSolver& s, cdcl::ClauseRef ref) { return engineState(s).arena[ref].isLive(); }
 
 // Number of live clauses in the occurrence list of a variable.
 inline int liveOccurrences(cdcl::SimpSolver& s, Variable v) {

@@ -254,7 +254,7 @@ TEST(SimpSubsumption, TouchedClausesAreQueuedOnce) {
   EXPECT_EQ(simpState(s).touchedCount, 0);
   for (Variable v = 0; v < 4; v++) EXPECT_EQ(simpState(s).touched[v], 0);
   for (int i = 0; i < engineState(s).clauses.size(); i++)
-    EXPECT_EQ(engineState(s).arena[engineState(s).clauses[i]].state, 0u);
+    EXPECT_TRUE(engineState(s).arena[engineState(s).clauses[i]].isLive());
 }
 
 TEST(SimpClauseQueue, GrowsByHalfAndKeepsFifoOrderAcrossTheWrap) {

@@ -2,10 +2,11 @@
 // layers: references to their data members, so that a test can check what an
 // operation left behind or set up a state directly.
 //   engineState(solver).trail, simpState(solver).occurrences,
-//   pbState(solver).pbHead, aspState(solver).sourceRule
+//   pbState(solver).pbHead, maxsatState(solver).weights, aspState(solver).sourceRule
 #pragma once
 
 #include "asp/AspSolver.h"
+#include "maxsat/MaxSatSolver.h"
 #include "pb/PseudoBooleanSolver.h"
 #include "simp/SimpSolver.h"
 
@@ -141,124 +142,111 @@ inline SimpTestAccess simpState(const SimpSolver& s) { return SimpTestAccess{con
 namespace tessar {
 
 struct PseudoBooleanTestAccess {
-  explicit PseudoBooleanTestAccess(PseudoBooleanSolver& s)
-      : cardinalityConstraints(s.cardinalityConstraints),
-        cardinalityOccurrences(s.cardinalityOccurrences),
-        weightedConstraints(s.weightedConstraints),
-        weightedOccurrences(s.weightedOccurrences),
-        weightedPositions(s.weightedPositions),
-        cardinalityReason(s.cardinalityReason),
-        weightedReason(s.weightedReason),
-        reasonLength(s.reasonLength),
-        pbImplied(s.pbImplied),
-        pbProcessed(s.pbProcessed),
-        pbHead(s.pbHead),
-        conflictCardinality(s.conflictCardinality),
-        conflictWeighted(s.conflictWeighted),
-        conflictLiteral(s.conflictLiteral),
-        termPosition(s.termPosition) {}
-  decltype(PseudoBooleanSolver::cardinalityConstraints)& cardinalityConstraints;
-  decltype(PseudoBooleanSolver::cardinalityOccurrences)& cardinalityOccurrences;
-  decltype(PseudoBooleanSolver::weightedConstraints)& weightedConstraints;
-  decltype(PseudoBooleanSolver::weightedOccurrences)& weightedOccurrences;
-  decltype(PseudoBooleanSolver::weightedPositions)& weightedPositions;
-  decltype(PseudoBooleanSolver::cardinalityReason)& cardinalityReason;
-  decltype(PseudoBooleanSolver::weightedReason)& weightedReason;
-  decltype(PseudoBooleanSolver::reasonLength)& reasonLength;
-  decltype(PseudoBooleanSolver::pbImplied)& pbImplied;
-  decltype(PseudoBooleanSolver::pbProcessed)& pbProcessed;
-  decltype(PseudoBooleanSolver::pbHead)& pbHead;
-  decltype(PseudoBooleanSolver::conflictCardinality)& conflictCardinality;
-  decltype(PseudoBooleanSolver::conflictWeighted)& conflictWeighted;
-  decltype(PseudoBooleanSolver::conflictLiteral)& conflictLiteral;
-  decltype(PseudoBooleanSolver::termPosition)& termPosition;
+  using Layer = PseudoBooleanSolver;
+  Layer& layer;
+  LAYER_FIELD(cardinalityConstraints);
+  LAYER_FIELD(cardinalityOccurrences);
+  LAYER_FIELD(weightedConstraints);
+  LAYER_FIELD(weightedOccurrences);
+  LAYER_FIELD(weightedPositions);
+  LAYER_FIELD(cardinalityReason);
+  LAYER_FIELD(weightedReason);
+  LAYER_FIELD(reasonLength);
+  LAYER_FIELD(pbImplied);
+  LAYER_FIELD(pbProcessed);
+  LAYER_FIELD(pbHead);
+  LAYER_FIELD(conflictCardinality);
+  LAYER_FIELD(conflictWeighted);
+  LAYER_FIELD(conflictLiteral);
+  LAYER_FIELD(termPosition);
 };
-inline PseudoBooleanTestAccess pbState(PseudoBooleanSolver& s) { return PseudoBooleanTestAccess(s); }
+inline PseudoBooleanTestAccess pbState(PseudoBooleanSolver& s) { return PseudoBooleanTestAccess{s}; }
 // Tests only read through a view of a const solver.
 inline PseudoBooleanTestAccess pbState(const PseudoBooleanSolver& s) {
-  return PseudoBooleanTestAccess(const_cast<PseudoBooleanSolver&>(s));
+  return PseudoBooleanTestAccess{const_cast<PseudoBooleanSolver&>(s)};
 }
 
-struct AspTestAccess {
-  explicit AspTestAccess(AspSolver& s)
-      : atomVariables(s.atomVariables),
-        atomNames(s.atomNames),
-        rules(s.rules),
-        weightRules(s.weightRules),
-        ruleOccurrences(s.ruleOccurrences),
-        definingWeightRules(s.definingWeightRules),
-        positiveWeightOccurrences(s.positiveWeightOccurrences),
-        negativeWeightOccurrences(s.negativeWeightOccurrences),
-        pendingAtoms(s.pendingAtoms),
-        stamp(s.stamp),
-        stampCounter(s.stampCounter),
-        isFact(s.isFact),
-        programHead(s.programHead),
-        mergePosition(s.mergePosition),
-        cyclicRules(s.cyclicRules),
-        ruleBodyLiteral(s.ruleBodyLiteral),
-        ruleInternalAtoms(s.ruleInternalAtoms),
-        openInternalCount(s.openInternalCount),
-        ruleHeadAtom(s.ruleHeadAtom),
-        rulesWithBodyLiteral(s.rulesWithBodyLiteral),
-        headRules(s.headRules),
-        internalOccurrences(s.internalOccurrences),
-        weightOfCyclicRule(s.weightOfCyclicRule),
-        cyclicWeightRules(s.cyclicWeightRules),
-        internalWeights(s.internalWeights),
-        sourceRule(s.sourceRule),
-        atomsToCheck(s.atomsToCheck),
-        explanations(s.explanations),
-        explanationIndex(s.explanationIndex),
-        falsifiedAtoms(s.falsifiedAtoms),
-        conflictExplanation(s.conflictExplanation),
-        supportChanges(s.supportChanges),
-        foundingStack(s.foundingStack),
-        unfoundedSet(s.unfoundedSet),
-        answerCount(s.answerCount),
-        wantedAnswers(s.wantedAnswers),
-        clauseBuffer(s.clauseBuffer) {}
-  decltype(AspSolver::atomVariables)& atomVariables;
-  decltype(AspSolver::atomNames)& atomNames;
-  decltype(AspSolver::rules)& rules;
-  decltype(AspSolver::weightRules)& weightRules;
-  decltype(AspSolver::ruleOccurrences)& ruleOccurrences;
-  decltype(AspSolver::definingWeightRules)& definingWeightRules;
-  decltype(AspSolver::positiveWeightOccurrences)& positiveWeightOccurrences;
-  decltype(AspSolver::negativeWeightOccurrences)& negativeWeightOccurrences;
-  decltype(AspSolver::pendingAtoms)& pendingAtoms;
-  decltype(AspSolver::stamp)& stamp;
-  decltype(AspSolver::stampCounter)& stampCounter;
-  decltype(AspSolver::isFact)& isFact;
-  decltype(AspSolver::programHead)& programHead;
-  decltype(AspSolver::mergePosition)& mergePosition;
-  decltype(AspSolver::cyclicRules)& cyclicRules;
-  decltype(AspSolver::ruleBodyLiteral)& ruleBodyLiteral;
-  decltype(AspSolver::ruleInternalAtoms)& ruleInternalAtoms;
-  decltype(AspSolver::openInternalCount)& openInternalCount;
-  decltype(AspSolver::ruleHeadAtom)& ruleHeadAtom;
-  decltype(AspSolver::rulesWithBodyLiteral)& rulesWithBodyLiteral;
-  decltype(AspSolver::headRules)& headRules;
-  decltype(AspSolver::internalOccurrences)& internalOccurrences;
-  decltype(AspSolver::weightOfCyclicRule)& weightOfCyclicRule;
-  decltype(AspSolver::cyclicWeightRules)& cyclicWeightRules;
-  decltype(AspSolver::internalWeights)& internalWeights;
-  decltype(AspSolver::sourceRule)& sourceRule;
-  decltype(AspSolver::atomsToCheck)& atomsToCheck;
-  decltype(AspSolver::explanations)& explanations;
-  decltype(AspSolver::explanationIndex)& explanationIndex;
-  decltype(AspSolver::falsifiedAtoms)& falsifiedAtoms;
-  decltype(AspSolver::conflictExplanation)& conflictExplanation;
-  decltype(AspSolver::supportChanges)& supportChanges;
-  decltype(AspSolver::foundingStack)& foundingStack;
-  decltype(AspSolver::unfoundedSet)& unfoundedSet;
-  decltype(AspSolver::answerCount)& answerCount;
-  decltype(AspSolver::wantedAnswers)& wantedAnswers;
-  decltype(AspSolver::clauseBuffer)& clauseBuffer;
+struct MaxSatTestAccess {
+  using Layer = MaxSatSolver;
+  Layer& layer;
+  LAYER_FIELD(softLiterals);
+  LAYER_FIELD(weights);
+  LAYER_FIELD(lowerBound);
+  LAYER_FIELD(upperBound);
+  LAYER_FIELD(coreStrategy);
+  LAYER_FIELD(disjointCorePolicy);
+  LAYER_FIELD(variableLimit);
+  LAYER_FIELD(iterationStartConflicts);
+  LAYER_FIELD(iterationStartPropagations);
+  LAYER_FIELD(iterationStartTime);
+  LAYER_FIELD(declaredClauseCount);
+  LAYER_FIELD(chunkParameter);
+  LAYER_FIELD(printOptimalModel);
+  LAYER_FIELD(evaluationFormat);
+  LAYER_FIELD(softLiteralPosition);
+  LAYER_FIELD(softWeightTotal);
+  LAYER_FIELD(relaxationClause);
+  LAYER_FIELD(coreAtHand);
+  LAYER_FIELD(totalizerNodes);
+  LAYER_FIELD(totalizerRootOf);
+  LAYER_FIELD(totalizerCountOf);
+  LAYER_FIELD(inputCostBound);
+  LAYER_FIELD(inputCostBase);
+  LAYER_FIELD(inputSoftLiterals);
+  LAYER_FIELD(inputSoftWeights);
+  LAYER_FIELD(bestModelPhases);
+  LAYER_FIELD(minimizeBudgetCap);
+  LAYER_FIELD(levelGainPercent);
+  LAYER_FIELD(relaxationSelectors);
 };
-inline AspTestAccess aspState(AspSolver& s) { return AspTestAccess(s); }
+inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
-inline AspTestAccess aspState(const AspSolver& s) { return AspTestAccess(const_cast<AspSolver&>(s)); }
+inline MaxSatTestAccess maxsatState(const MaxSatSolver& s) { return MaxSatTestAccess{const_cast<MaxSatSolver&>(s)}; }
+
+struct AspTestAccess {
+  using Layer = AspSolver;
+  Layer& layer;
+  LAYER_FIELD(atomVariables);
+  LAYER_FIELD(atomNames);
+  LAYER_FIELD(rules);
+  LAYER_FIELD(weightRules);
+  LAYER_FIELD(ruleOccurrences);
+  LAYER_FIELD(definingWeightRules);
+  LAYER_FIELD(positiveWeightOccurrences);
+  LAYER_FIELD(negativeWeightOccurrences);
+  LAYER_FIELD(pendingAtoms);
+  LAYER_FIELD(stamp);
+  LAYER_FIELD(stampCounter);
+  LAYER_FIELD(isFact);
+  LAYER_FIELD(programHead);
+  LAYER_FIELD(mergePosition);
+  LAYER_FIELD(cyclicRules);
+  LAYER_FIELD(ruleBodyLiteral);
+  LAYER_FIELD(ruleInternalAtoms);
+  LAYER_FIELD(openInternalCount);
+  LAYER_FIELD(ruleHeadAtom);
+  LAYER_FIELD(rulesWithBodyLiteral);
+  LAYER_FIELD(headRules);
+  LAYER_FIELD(internalOccurrences);
+  LAYER_FIELD(weightOfCyclicRule);
+  LAYER_FIELD(cyclicWeightRules);
+  LAYER_FIELD(internalWeights);
+  LAYER_FIELD(sourceRule);
+  LAYER_FIELD(atomsToCheck);
+  LAYER_FIELD(explanations);
+  LAYER_FIELD(explanationIndex);
+  LAYER_FIELD(falsifiedAtoms);
+  LAYER_FIELD(conflictExplanation);
+  LAYER_FIELD(supportChanges);
+  LAYER_FIELD(foundingStack);
+  LAYER_FIELD(unfoundedSet);
+  LAYER_FIELD(answerCount);
+  LAYER_FIELD(wantedAnswers);
+  LAYER_FIELD(clauseBuffer);
+};
+inline AspTestAccess aspState(AspSolver& s) { return AspTestAccess{s}; }
+// Tests only read through a view of a const solver.
+inline AspTestAccess aspState(const AspSolver& s) { return AspTestAccess{const_cast<AspSolver&>(s)}; }
 
 }  // namespace tessar
 
