@@ -12,8 +12,9 @@ Variable Solver::createVariable(bool polarity, bool decision) {
   int literalCount = 2 * v + 2;
   longWatches.extendTo(literalCount);
   binaryWatches.extendTo(literalCount);
-  singleWatches.extendTo(literalCount);
   values.push(valueUndefined);
+  literalValues.push(valueUndefined);
+  literalValues.push(valueUndefined);
   reasonAndLevel.push(ReasonAndLevel{noClause, 0});
   variableActivity.push(randomInitialActivity ? randomDraw() * 0.00001 : 0.0);
   analysisMark.push(0);
@@ -50,6 +51,7 @@ void Solver::backtrackTo(int level) {
     Literal l = trail[c];
     Variable v = variableOf(l);
     values[v] = valueUndefined;
+    literalValues[l] = literalValues[negate(l)] = valueUndefined;
     if (phaseSaving > 1 || (phaseSaving == 1 && c > lastLevelStart)) savedPhase[v] = uint8_t(l & 1);
     if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
   }

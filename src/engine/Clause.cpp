@@ -3,10 +3,10 @@
 // during compaction, with a forward reference left in the old copy.
 #include "engine/Clause.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
-#include "engine/Sort.h"
+#include "engine/ArenaMemory.h"
 
 namespace cdcl {
 
@@ -37,14 +37,14 @@ void Clause::removeLiteralAt(int i) {
 ClauseArena::ClauseArena(const ClauseArena& other)
     : size(other.size), capacity(0), wasted(other.wasted), withSignatures(other.withSignatures) {
   if (other.capacity > 0) {
-    memory = static_cast<uint32_t*>(std::malloc(size_t(other.capacity) * sizeof(uint32_t)));
+    memory = static_cast<uint32_t*>(reserveArenaMemory(size_t(other.capacity) * sizeof(uint32_t)));
     if (memory == nullptr) throw OutOfMemoryException();
     capacity = other.capacity;
     if (size > 0) std::memcpy(memory, other.memory, size_t(size) * sizeof(uint32_t));
   }
 }
 
-ClauseArena::~ClauseArena() { std::free(memory); }
+ClauseArena::~ClauseArena() { releaseArenaMemory(memory, size_t(capacity) * sizeof(uint32_t)); }
 
 void ClauseArena::reserveWords(uint32_t needed) {
   if (capacity >= needed) return;
@@ -55,14 +55,14 @@ void ClauseArena::reserveWords(uint32_t needed) {
     if (next <= grown) throw OutOfMemoryException();  // 32-bit wrap
     grown = next;
   }
-  void* region = std::realloc(memory, size_t(grown) * sizeof(uint32_t));
+  void* region = resizeArenaMemory(memory, size_t(capacity) * sizeof(uint32_t), size_t(grown) * sizeof(uint32_t));
   if (region == nullptr) throw OutOfMemoryException();
   memory = static_cast<uint32_t*>(region);
   capacity = grown;
 }
 
 void ClauseArena::moveFrom(ClauseArena& other) {
-  std::free(memory);
+  releaseArenaMemory(memory, size_t(capacity) * sizeof(uint32_t));
   memory = other.memory;
   size = other.size;
   capacity = other.capacity;
@@ -131,8 +131,6 @@ void ClauseArena::relocate(ClauseRef& ref, ClauseArena& target) {
   ref = moved;
 }
 
-void sortLiterals(Literal* literals, int count) {
-  sortWith(literals, count, [](Literal a, Literal b) { return a < b; });
-}
+void sortManyLiterals(Literal* literals, int count) { std::sort(literals, literals + count); }
 
 }  // namespace cdcl

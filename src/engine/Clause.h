@@ -111,9 +111,22 @@ class ClauseArena {
   bool withSignatures = false;
 };
 
-// Ascending literal codes; selection sort below 16 elements, else quicksort
-// around the middle element.
-void sortLiterals(Literal* literals, int count);
+// Ascending literal codes. Equal literals cannot be told apart, so every
+// sorting procedure gives the same result. Input clauses are mostly short and
+// every one is sorted on arrival: those take an inline insertion sort.
+void sortManyLiterals(Literal* literals, int count);
+inline void sortLiterals(Literal* literals, int count) {
+  if (count > 12) {
+    sortManyLiterals(literals, count);
+    return;
+  }
+  for (int i = 1; i < count; i++) {
+    const Literal l = literals[i];
+    int j = i;
+    for (; j > 0 && literals[j - 1] > l; j--) literals[j] = literals[j - 1];
+    literals[j] = l;
+  }
+}
 inline void sortLiterals(Vector<Literal>& literals) { sortLiterals(literals.begin(), literals.size()); }
 
 }  // namespace cdcl

@@ -131,6 +131,7 @@ void Solver::compactIfWasteful() {
 }
 
 void Solver::collectGarbage() {
+  trimWatchLists();
   ClauseArena target;
   target.reserveWords(arena.size - arena.wasted);
   Solver::relocateReferences(target);
@@ -148,6 +149,7 @@ void Solver::relocateReferences(ClauseArena& target) {
       const Literal l = makeLiteral(v, sign != 0);
       WatchFamily* families[3] = {&longWatches, &binaryWatches, &singleWatches};
       for (WatchFamily* family : families) {
+        if (l >= family->literalCount()) continue;  // the single-watch lists are made on first use
         WatchList& list = family->watchList(l);
         for (int k = 0; k < list.size(); k++) arena.relocate(list[k].ref, target);
       }

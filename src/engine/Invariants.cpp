@@ -10,16 +10,20 @@
 namespace cdcl {
 
 // Each trail literal is true at the level of its trail segment, exactly the
-// trail's variables are assigned, and a clause reason above level 0 is a
-// live clause that holds its literal with every other literal false at no
-// higher level.
+// trail's variables are assigned, the values by literal agree with those by
+// variable, and a clause reason above level 0 is a live clause that holds
+// its literal with every other literal false at no higher level.
 bool Solver::trailIsConsistent() const {
   if (propagationHead < 0 || propagationHead > trail.size()) return false;
   for (int k = 0; k < trailLimits.size(); k++)
     if (trailLimits[k] > trail.size() || (k > 0 && trailLimits[k - 1] > trailLimits[k])) return false;
+  if (literalValues.size() != 2 * variableCount()) return false;
   int assigned = 0;
-  for (Variable v = 0; v < variableCount(); v++)
+  for (Variable v = 0; v < variableCount(); v++) {
+    for (Literal l : {makeLiteral(v, false), makeLiteral(v, true)})
+      if (literalValues[l] != (isUndefined(values[v]) ? valueUndefined : valueOfLiteral(l))) return false;
     if (!isUndefined(values[v])) assigned++;
+  }
   if (assigned != trail.size()) return false;
 
   int level = 0;

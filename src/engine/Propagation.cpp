@@ -33,14 +33,20 @@ ClauseRef Solver::propagate() {
   // Neither the value tables nor the arena grow during propagation, so raw
   // pointers into them stay valid for the whole call.
   TruthValue* const vals = values.begin();
+  TruthValue* const literalVals = literalValues.begin();
   ReasonAndLevel* const reasons = reasonAndLevel.begin();
   uint32_t* const memory = arena.memory;
   const int32_t level = decisionLevel();
   const bool incremental = incrementalMode != 0;
 
-  auto value = [vals](Literal l) { return TruthValue(vals[l >> 1] ^ (l & 1)); };
+  // An unassigned literal reads valueUndefined here, so tests of the
+  // undefined bit and comparisons with true and false hold as for
+  // valueOfLiteral.
+  auto value = [literalVals](Literal l) { return literalVals[l]; };
   auto assign = [&](Literal l, ClauseRef reason) {
     vals[l >> 1] = TruthValue(l & 1);
+    literalVals[l] = valueTrue;
+    literalVals[l ^ 1] = valueFalse;
     reasons[l >> 1] = ReasonAndLevel{reason, level};
     trail.push(l);
   };

@@ -121,6 +121,8 @@ class Solver : public Clone {
   void enqueue(Literal l, ClauseRef reason = noClause) {
     Variable v = variableOf(l);
     values[v] = TruthValue(l & 1);
+    literalValues[l] = valueTrue;
+    literalValues[negate(l)] = valueFalse;
     reasonAndLevel[v] = ReasonAndLevel{reason, decisionLevel()};
     trail.push(l);
   }
@@ -151,6 +153,9 @@ class Solver : public Clone {
 
   void attachInBulk();
   void addWatches(const Clause& c, ClauseRef ref);
+  // Purges and trims every watch list; compaction calls it first, so that
+  // the room given back can hold the compacted clauses.
+  void trimWatchLists();
 
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagate();
@@ -287,6 +292,9 @@ class Solver : public Clone {
  protected:
   // ---- Per-variable tables ------------------------------------------------
   Vector<TruthValue> values;
+  // The same by literal, valueUndefined for both literals of an unassigned
+  // variable: propagation reads a literal's value with one load.
+  Vector<TruthValue> literalValues;
   Vector<ReasonAndLevel> reasonAndLevel;
   Vector<uint8_t> savedPhase;  // the sign of the last value (1 = negative)
 

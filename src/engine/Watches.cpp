@@ -25,6 +25,11 @@ void WatchFamily::purgeDirtyLists(const ClauseArena& arena) {
   dirtyLiterals.clear();
 }
 
+void WatchFamily::trimSpareCapacity() {
+  for (WatchList& list : lists)
+    if (list.capacity() > 2 * list.size() + 16) list.trimCapacity(list.size() / 4 + 4);
+}
+
 void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
   WatchList& list = lists[l];
   int n = list.size();
@@ -82,6 +87,14 @@ void Solver::attachInBulk() {
   }
 }
 
+void Solver::trimWatchLists() {
+  attachPendingClauses();
+  for (WatchFamily* family : {&longWatches, &binaryWatches, &singleWatches}) {
+    family->purgeDirty(arena);
+    family->trimSpareCapacity();
+  }
+}
+
 void Solver::watchClause(ClauseRef ref) {
   attachPendingClauses();
   Clause& c = arena[ref];
@@ -110,8 +123,11 @@ void Solver::unwatchClause(ClauseRef ref, bool strict) {
 }
 
 // Single-watched clauses sit in the list of the negation of literal 0 only.
+// Their family is rarely used, so its lists are only made for the variables
+// there are when a clause is first watched this way.
 void Solver::watchClauseSingle(ClauseRef ref) {
   attachPendingClauses();
+  singleWatches.extendTo(2 * variableCount());
   Clause& c = arena[ref];
   Literal guard = c.size > 1 ? c[1] : c[0];
   singleWatches[negate(c[0])].push(WatchEntry{ref, guard});

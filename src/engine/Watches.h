@@ -43,6 +43,10 @@ class WatchFamily {
   }
   // Removes the watcher of ref from the list of l now (order kept).
   void removeStrict(Literal l, ClauseRef ref);
+  // Gives back the room of lists that once were much longer than now, so
+  // that the memory of a long run follows what the lists hold. Order and
+  // contents stay as they are.
+  void trimSpareCapacity();
   void extendTo(int literalCount) {
     lists.growTo(literalCount);
     dirty.growTo(literalCount, 0);

@@ -51,8 +51,7 @@ void SatSolver::parse(gzFile input) {
       }
       // The engine would drop a tautology as well.
       if (clause.isTautology()) continue;
-      clause.list().copyTo(scratchClause);
-      addClauseVector(scratchClause);
+      addClauseVector(clause.list());
     }
   }
 

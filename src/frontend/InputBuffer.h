@@ -30,24 +30,25 @@ class InputBuffer {
     if (++position >= filled) refill();
   }
   bool atEnd() const { return position >= filled; }
+  static bool isWhitespace(int c) { return c == 32 || unsigned(c - 9) <= 4; }
   void skipWhitespace() {
-    for (;;) {
-      int c = current();
-      if (!((c >= 9 && c <= 13) || c == 32)) return;
-      advance();
-    }
+    while (isWhitespace(current())) advance();
   }
   void skipLine();
   // Skips whitespace, reads an optionally signed decimal integer. A missing
   // digit is "PARSE ERROR! Unexpected char: %c", a value outside 32 bits
   // names the number; both end the process with status 3.
   int32_t readInteger() {
-    skipWhitespace();
-    // Fast path, the hot loop of every reader: sign, at most ten digits and
-    // the byte after them all lie inside the buffer, so no refill and no
-    // end test is needed. Anything unusual takes the general path.
+    // Fast path, the hot loop of every reader: the whitespace before the
+    // number, its sign, at most ten digits and the byte after them all lie
+    // inside the buffer, so no refill and no end test is needed. Anything
+    // unusual takes the general path.
     if (filled - position >= 12) {
       const unsigned char* p = buffer + position;
+      const unsigned char* const safe = buffer + filled - 12;
+      while (isWhitespace(*p) && p < safe) p++;
+      position = int32_t(p - buffer);
+      if (isWhitespace(*p)) return int32_t(readSigned(uint64_t(INT32_MAX), 32));
       bool negative = *p == '-';
       if (negative || *p == '+') p++;
       unsigned digit = unsigned(*p) - '0';

@@ -19,12 +19,9 @@ void parseError(const char* format, ...) {
 
 void unexpectedChar(int c) { parseError("Unexpected char: %c", c < 0 ? 255 : c); }
 
-int64_t checkedVariableNumber(int64_t number, const char* prefix) {
-  int64_t magnitude = number < 0 ? -number : number;
-  if (magnitude > maxVariableNumber)
-    parseError("Variable number too large: %s%lld (at most %lld)", prefix, static_cast<long long>(number),
-               static_cast<long long>(maxVariableNumber));
-  return magnitude;
+void variableNumberTooLarge(int64_t number, const char* prefix) {
+  parseError("Variable number too large: %s%lld (at most %lld)", prefix, static_cast<long long>(number),
+             static_cast<long long>(maxVariableNumber));
 }
 
 void checkClauseRoom(int literalsSoFar, int limit) {

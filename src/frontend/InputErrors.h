@@ -20,7 +20,13 @@ constexpr int64_t maxVariableNumber = (int64_t(INT32_MAX) - 1) / 2 + 1;
 
 // The magnitude of a signed variable number, refused with "Variable number
 // too large: PREFIX NUMBER (at most N)" when it exceeds maxVariableNumber.
-int64_t checkedVariableNumber(int64_t number, const char* prefix = "");
+// Inline: the readers call it for every literal.
+[[noreturn]] void variableNumberTooLarge(int64_t number, const char* prefix);
+inline int64_t checkedVariableNumber(int64_t number, const char* prefix = "") {
+  const int64_t magnitude = number < 0 ? -number : number;
+  if (magnitude > maxVariableNumber) variableNumberTooLarge(number, prefix);
+  return magnitude;
+}
 
 // Refuses a clause that would get more than `limit` literals with "Clause
 // too long: more than LIMIT literals"; called before adding one.

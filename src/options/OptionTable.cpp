@@ -124,6 +124,14 @@ IntOption maxsatExhaust("FAST MAXSAT", "maxsat-exhaust",
                         "With maxsat-strat=oll, conflicts per probe of a totalizer's soft output alone, "
                         "repeated while it is a core (0: no core exhaustion).",
                         0, {0, INT32_MAX});
+IntOption maxsatLinearSearch("FAST MAXSAT", "maxsat-linear",
+                             "Once a core-finding solve spends this many conflicts, search on with the relaxed "
+                             "objective bounded below the best cost, tightened by each better model (-1: never).",
+                             -1, {-1, INT32_MAX});
+BoolOption maxsatLocalSearch("FAST MAXSAT", "maxsat-local-search",
+                             "Improve each model by flips that satisfy falsified soft clauses without falsifying "
+                             "hard ones (costs then on the input's soft literals).",
+                             false);
 
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
@@ -139,8 +147,8 @@ struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
     Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain, &maxsatMinimizeBudget, &maxsatExhaust,   &ollNote,
-                       &stats};
+                       &maxsatLevelGain, &maxsatMinimizeBudget, &maxsatExhaust,   &maxsatLinearSearch,
+                       &maxsatLocalSearch, &ollNote,           &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

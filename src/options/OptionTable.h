@@ -52,5 +52,7 @@ extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
 extern IntOption maxsatLevelGain;
 extern IntOption maxsatExhaust;
+extern IntOption maxsatLinearSearch;
+extern BoolOption maxsatLocalSearch;
 
 }  // namespace cdcl::options

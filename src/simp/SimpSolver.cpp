@@ -112,6 +112,7 @@ void SimpSolver::registerPendingClauses() {
 }
 
 void SimpSolver::collectGarbage() {
+  trimWatchLists();
   ClauseArena target;
   target.reserveWords(arena.size - arena.wasted);
   purgeRemovedClauses();

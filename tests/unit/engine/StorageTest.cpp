@@ -56,6 +56,21 @@ TEST(EngineVector, PopAndTruncateKeepStorageReadable) {
   EXPECT_EQ(trail.capacity(), 0);
 }
 
+TEST(EngineVector, TrimCapacityKeepsTheElementsAndTheAskedRoom) {
+  Vector<int> v;
+  for (int i = 0; i < 100; i++) v.push(i);
+  v.truncate(10);
+  v.trimCapacity(4);
+  EXPECT_EQ(v.capacity(), 14);
+  v.trimCapacity(0);  // at least two spare, even
+  EXPECT_EQ(v.capacity(), 12);
+  v.trimCapacity(8);  // never grows
+  EXPECT_EQ(v.capacity(), 12);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(v[i], i);
+  for (int i = 10; i < 30; i++) v.push(i);
+  for (int i = 0; i < 30; i++) EXPECT_EQ(v[i], i);
+}
+
 TEST(EngineArena, GrowthRuleAndInitialEngineCapacity) {
   ClauseArena arena;
   arena.reserveWords(1);
@@ -94,6 +109,37 @@ TEST(EngineArena, AllocateInitialisesHeaderAndTrailingWord) {
   // Variables 2, 3 and 4.
   EXPECT_EQ(arena[signed_].signature(), (1u << 2) | (1u << 3) | (1u << 4));
   EXPECT_EQ(arena[signed_].words(), 7u);
+}
+
+// The arena's memory is taken in pages and moved when it grows: clauses
+// written before must read back the same after growth, copy and move.
+TEST(EngineArena, ClausesSurviveGrowthCopyAndMove) {
+  ClauseArena arena;
+  std::vector<ClauseRef> refs;
+  for (int i = 0; i < 60000; i++) {
+    Literal literals[5] = {Literal(i), Literal(i + 1), Literal(i + 2), Literal(i + 3), Literal(i + 4)};
+    refs.push_back(arena.allocate(literals, 2 + i % 4, i % 3 == 0));
+  }
+  ASSERT_GT(arena.capacity, 1u << 18);
+  auto expectClauses = [&refs](const ClauseArena& a) {
+    for (int i = 0; i < int(refs.size()); i++) {
+      const Clause& c = a[refs[i]];
+      ASSERT_EQ(int(c.size), 2 + i % 4);
+      ASSERT_EQ(bool(c.isLearnt), i % 3 == 0);
+      for (int k = 0; k < int(c.size); k++) ASSERT_EQ(c[k], Literal(i + k));
+    }
+  };
+  expectClauses(arena);
+  ClauseArena copy(arena);
+  EXPECT_EQ(copy.size, arena.size);
+  expectClauses(copy);
+  ClauseArena moved;
+  moved.reserveWords(10);
+  moved.moveFrom(copy);
+  EXPECT_EQ(copy.memory, nullptr);
+  expectClauses(moved);
+  moved.reserveWords(moved.capacity * 2);
+  expectClauses(moved);
 }
 
 TEST(EngineArena, LbdIsCappedAt4096) {
@@ -215,6 +261,25 @@ TEST(EngineWatches, DeletionIsLazyUntilThePurgeKeepsOrder) {
   s.unwatchClause(c, true);
   ASSERT_EQ(list.size(), 1);
   EXPECT_EQ(list[0].ref, a);
+}
+
+TEST(EngineWatches, TrimmingGivesBackRoomAndKeepsTheLists) {
+  Solver s;
+  addVariables(s, 300);
+  // Clauses (-1, x, x + 1) all watch -1; most of them go again.
+  for (int x = 2; x < 300; x++) ASSERT_TRUE(addClause(s, {-1, x, x + 1}));
+  const Vector<ClauseRef>& clauses = engineState(s).clauses;
+  for (int i = 0; i < clauses.size(); i++)
+    if (i % 10 != 0) s.deleteClause(clauses[i], false);
+  std::vector<ClauseRef> expected;
+  for (int i = 0; i < clauses.size(); i += 10) expected.push_back(clauses[i]);
+  s.trimWatchLists();
+  const WatchList& list = engineState(s).longWatches[lit(1)];
+  ASSERT_EQ(list.size(), int(expected.size()));
+  EXPECT_LE(list.capacity(), 2 * list.size() + 16);
+  for (int k = 0; k < list.size(); k++) EXPECT_EQ(list[k].ref, expected[k]);
+  EXPECT_EQ(s.propagate(), noClause);
+  EXPECT_TRUE(s.watchesAreConsistent());
 }
 
 TEST(EngineWatches, BinaryClausesGoToTheirOwnFamily) {

@@ -43,6 +43,18 @@ TEST(FrontendInputBuffer, NumbersSplitByTheRefillAreWhole) {
     EXPECT_EQ(in.readInteger64(), -INT64_MAX) << offset;
     EXPECT_EQ(in.readInteger(), INT32_MAX) << offset;
   }
+  // The 32-bit reader skips whitespace inside the block itself: a run of
+  // it that reaches the boundary, and a number right after it.
+  for (int offset = 1; offset <= 20; offset++) {
+    std::string text = "7" + std::string(InputBuffer::blockSize - offset - 1, '\n');
+    text += "-2147483648 12";
+    StreamFile file(text);
+    InputBuffer in(file.stream);
+    EXPECT_EQ(in.readInteger(), 7) << offset;
+    EXPECT_EQ(in.readInteger(), INT32_MIN) << offset;
+    EXPECT_EQ(in.readInteger(), 12) << offset;
+    EXPECT_TRUE(in.atEnd()) << offset;
+  }
 }
 
 TEST(FrontendInputBuffer, SkipLineStopsAfterTheLineEnd) {

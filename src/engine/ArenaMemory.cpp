@@ -1,0 +1,49 @@
+#include "engine/ArenaMemory.h"
+
+#include <cstdlib>
+
+// Sanitizer builds keep the heap, whose blocks the address checks cover.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSAR_ARENA_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSAR_ARENA_ON_HEAP 1
+#endif
+
+#if defined(__linux__) && !defined(TESSAR_ARENA_ON_HEAP)
+#define TESSAR_ARENA_IN_PAGES 1
+#include <sys/mman.h>
+#endif
+
+namespace cdcl {
+
+#if defined(TESSAR_ARENA_IN_PAGES)
+
+void* reserveArenaMemory(size_t bytes) {
+  void* region = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return region == MAP_FAILED ? nullptr : region;
+}
+
+void* resizeArenaMemory(void* region, size_t oldBytes, size_t newBytes) {
+  if (region == nullptr) return reserveArenaMemory(newBytes);
+  void* moved = mremap(region, oldBytes, newBytes, MREMAP_MAYMOVE);
+  return moved == MAP_FAILED ? nullptr : moved;
+}
+
+void releaseArenaMemory(void* region, size_t bytes) {
+  if (region != nullptr) munmap(region, bytes);
+}
+
+#else
+
+void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
+
+void* resizeArenaMemory(void* region, size_t, size_t newBytes) { return std::realloc(region, newBytes); }
+
+void releaseArenaMemory(void* region, size_t) { std::free(region); }
+
+#endif
+
+}  // namespace cdcl

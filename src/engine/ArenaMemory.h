@@ -1,0 +1,19 @@
+// The clause arena's memory. Learnt clauses make the arena grow and shrink
+// all through a run; from the general heap every growth would leave the old
+// block behind as a hole that the larger arena cannot reuse, and the
+// process would keep those pages. The arena therefore takes its memory from
+// the system in whole pages: growing moves pages instead of copying, freeing
+// gives them back, and reserved room that was never written costs nothing.
+// Elsewhere than Linux, and in sanitizer builds, the general heap serves.
+#pragma once
+
+#include <cstddef>
+
+namespace cdcl {
+
+// Each returns nullptr on failure; `bytes` may be zero only for release.
+void* reserveArenaMemory(size_t bytes);
+void* resizeArenaMemory(void* region, size_t oldBytes, size_t newBytes);
+void releaseArenaMemory(void* region, size_t bytes);
+
+}  // namespace cdcl
