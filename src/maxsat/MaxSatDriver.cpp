@@ -80,6 +80,10 @@ void MaxSatSolver::backtrackToRoot() {
 }
 
 void MaxSatSolver::updateUpperBound() {
+  if (localSearch) {
+    improveAndUpdateUpperBound();
+    return;
+  }
   int64_t cost = lowerBound;
   if (inputCostBound) {
     cost = inputCostBase;
@@ -232,8 +236,23 @@ void MaxSatSolver::optimize() {
     if (statisticsOn()) statistics.stratumEntered(level);
 
     if (!assumptions.empty() || upperBound == INT64_MAX) {
+      // A solve that outlasts its budget has stalled the lower bound: the
+      // search turns to improving the best model (LinearSearch.cpp).
+      const bool budgeted = linearSearchConflicts >= 0 && upperBound != INT64_MAX;
+      if (budgeted) setConflictBudget(linearSearchConflicts);
       TruthValue result = SatSolver::solveOnce();
+      if (budgeted) clearBudgets();
       if (interruptRequested.isSet()) return;
+      if (budgeted && result == cdcl::valueUndefined) {
+        if (!linearSearchFits()) {
+          linearSearchConflicts = -1;  // the bounds need more than 32 bits
+        } else {
+          if (improveBestModel(linearSearchConflicts) || interruptRequested.isSet()) return;
+          // Back to the cores, both phases with twice the budget.
+          linearSearchConflicts = linearSearchConflicts < INT32_MAX ? 2 * linearSearchConflicts + 1 : INT32_MAX;
+        }
+        continue;
+      }
       if (result == cdcl::valueFalse) {
         backtrackToRoot();
         // Unsatisfiable without assumptions: nothing beats the best model.
@@ -304,6 +323,7 @@ TruthValue MaxSatSolver::solveOnce() {
     softLiterals.copyTo(inputSoftLiterals);
     for (Literal l : softLiterals) inputSoftWeights.push(weights[cdcl::variableOf(l)]);
   }
+  if (localSearch) snapshotHardClauses();
   TruthValue result = SatSolver::solveOnce();
   if (result == cdcl::valueFalse) {
     reportUnsatisfiable();

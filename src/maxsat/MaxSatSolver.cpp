@@ -64,8 +64,11 @@ MaxSatSolver::MaxSatSolver()
   // oll charges false soft literals of a core only up to the outputs that
   // cores have reached, so a model's relaxed cost may fall short of its
   // real cost: its bounds must come from the input's soft literals.
-  inputCostBound = fast || cdcl::options::maxsatInputCost() || coreStrategy == &MaxSatSolver::coreOll;
+  inputCostBound = fast || cdcl::options::maxsatInputCost() || coreStrategy == &MaxSatSolver::coreOll ||
+                   cdcl::options::maxsatLocalSearch();
   bestModelPhases = cdcl::options::maxsatBestPhase();
+  linearSearchConflicts = cdcl::options::maxsatLinearSearch();
+  localSearch = cdcl::options::maxsatLocalSearch();
   minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
   relaxationSelectors = fast || cdcl::options::maxsatSelectors();
   levelGainPercent = fast ? 100 : cdcl::options::maxsatLevelGain();

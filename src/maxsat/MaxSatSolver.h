@@ -196,6 +196,46 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t levelGainPercent = 0;
   // Variables beyond the input's count as selectors for the engine.
   bool relaxationSelectors = false;
+
+  // ---- Solution-improving phase (LinearSearch.cpp, LocalSearch.cpp) ------
+  // Conflicts a core-finding solve may spend before the search turns, for as
+  // many conflicts, to models below the best cost (-1: never).
+  int64_t linearSearchConflicts = -1;
+  // Whether the bound constraints fit the pseudo-Boolean layer's 32 bits.
+  bool linearSearchFits();
+  // Solves under "cost below the best cost", tightened by each better
+  // model, for at most `budget` conflicts. True when no better model exists
+  // (the best one is optimal and lowerBound is raised to it).
+  bool improveBestModel(int64_t budget);
+  // Adds "cost of `literals` false at most `limit`" as a weighted
+  // constraint that holds only while `activation` is true.
+  void addCostAtMost(const Vector<Literal>& literals, const Vector<int64_t>& literalWeights, int64_t limit,
+                     Literal activation);
+  Vector<int64_t> objectiveWeights;  // scratch of improveBestModel
+  Vector<Literal> objectiveLiterals;
+  // The literal that switches the current bound constraints on, and the
+  // bounds they were built for.
+  Literal boundActivation = cdcl::undefinedLiteral;
+  int64_t boundUpper = -1;
+  int64_t boundLower = -1;
+
+  // Greedy improvement of each model on the hard clauses as they stood
+  // before core processing (a copy, by clause), with the input's costs.
+  bool localSearch = false;
+  void snapshotHardClauses();
+  // updateUpperBound for local search: improves a copy of the engine's
+  // assignment and keeps it as the model when it is cheaper.
+  void improveAndUpdateUpperBound();
+  bool flipVariable(Variable v);  // false, and no flip, if it breaks a clause
+  void undoFlip(Variable v);
+  int64_t flipGain(Variable v) const;
+  Vector<Literal> hardLiterals;
+  Vector<int32_t> hardStart;                 // clause i is hardLiterals[hardStart[i] .. hardStart[i + 1])
+  Vector<Vector<int32_t>> hardOccurrences;   // by literal code
+  Vector<int32_t> trueLiteralCount;          // by clause
+  Vector<TruthValue> searchValues;           // by variable
+  Vector<int64_t> softWeightOfLiteral;       // by literal code: input weight for being false
+  Vector<int32_t> brokenScratch;
 };
 
 template <class Settled>

@@ -120,6 +120,15 @@ IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "(-1: sized by CPU time).",
                                -1, {-1, INT32_MAX});
 
+IntOption maxsatLinearSearch("FAST MAXSAT", "maxsat-linear",
+                             "Once a core-finding solve spends this many conflicts, search on with the relaxed "
+                             "objective bounded below the best cost, tightened by each better model (-1: never).",
+                             -1, {-1, INT32_MAX});
+BoolOption maxsatLocalSearch("FAST MAXSAT", "maxsat-local-search",
+                             "Improve each model by flips that satisfy falsified soft clauses without falsifying "
+                             "hard ones (costs then on the input's soft literals).",
+                             false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -134,7 +143,8 @@ struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
     Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain, &maxsatMinimizeBudget, &ollNote,         &stats};
+                       &maxsatLevelGain, &maxsatMinimizeBudget, &maxsatLinearSearch, &maxsatLocalSearch,
+                       &ollNote,         &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -51,5 +51,7 @@ extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
 extern IntOption maxsatLevelGain;
+extern IntOption maxsatLinearSearch;
+extern BoolOption maxsatLocalSearch;
 
 }  // namespace cdcl::options

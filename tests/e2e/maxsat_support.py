@@ -145,6 +145,19 @@ def brute_force_optimum(instance):
     return best
 
 
+def model_costs(instance):
+    """The set of costs of all assignments of the mentioned variables that
+    satisfy the hard clauses: every "c ub " value must be one of them."""
+    variables = sorted({abs(l) for c in instance.hard for l in c} |
+                       {abs(l) for _, c in instance.soft for l in c})
+    costs = set()
+    for bits in range(1 << len(variables)):
+        value = {v: bool(bits >> i & 1) for i, v in enumerate(variables)}
+        if all(any(value[abs(l)] == (l > 0) for l in c) for c in instance.hard):
+            costs.add(sum(w for w, c in instance.soft if not any(value[abs(l)] == (l > 0) for l in c)))
+    return costs
+
+
 def cbc_optimum(instance, timeout=600):
     """The optimum computed by cbc on the 0-1 program of the instance (one
     relaxation variable per soft clause), or None when infeasible."""

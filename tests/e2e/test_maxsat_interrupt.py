@@ -20,7 +20,7 @@ def hard_instance():
 
 
 class Interrupt(tt.TessarTestCase):
-    def interrupt_after_first_upper_bound(self, signal_number, command=("tessar",)):
+    def interrupt_after_first_upper_bound(self, signal_number, command=("tessar",), upper_bounds=1):
         path = tt.write_temp(self, "hard.wcnf", hard_instance().classic())
         argv = [tt.binary(command[0])] + list(command[1:]) + [path]
         proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -29,7 +29,9 @@ class Interrupt(tt.TessarTestCase):
             for raw in proc.stdout:
                 lines.append(raw.decode().rstrip("\n"))
                 if lines[-1].startswith("c ub "):
-                    break
+                    upper_bounds -= 1
+                    if upper_bounds == 0:
+                        break
             proc.send_signal(signal_number)
             rest, err = proc.communicate(timeout=60)
         finally:
@@ -50,6 +52,15 @@ class Interrupt(tt.TessarTestCase):
 
     def test_fast_configuration(self):
         self.interrupt_after_first_upper_bound(signal.SIGTERM, ("tessar-flags", "-maxsat-fast"))
+
+    def test_solution_improving_phase(self):
+        # Linear search from the first core-finding solve on, local search on
+        # every model: the signal arrives after the first bound constraint's
+        # model, while the next one is tightened.
+        for improving in (("-maxsat-linear=0",), ("-maxsat-linear=0", "-maxsat-local-search", "-maxsat-best-phase")):
+            with self.subTest(improving=improving):
+                self.interrupt_after_first_upper_bound(signal.SIGINT, ("tessar-flags", "-maxsat-fast") + improving,
+                                                       upper_bounds=2)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,14 @@ STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "o
 # Each option of the fast configuration alone, then the configuration itself.
 FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
                 ["-maxsat-level-gain=100"], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
-CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS
+# The solution-improving phase: linear search from the start (0) or after
+# a few conflicts, on the relaxed costs of one-pmres and on oll's input
+# costs; local search alone and with the rest.
+IMPROVING_OPTIONS = [["-maxsat-linear=0"], ["-maxsat-linear=4"], ["-maxsat-local-search"],
+                     ["-maxsat-linear=0", "-maxsat-local-search", "-maxsat-best-phase"],
+                     ["-maxsat-fast", "-maxsat-linear=0"],
+                     ["-maxsat-fast", "-maxsat-linear=4", "-maxsat-local-search", "-maxsat-best-phase"]]
+CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS + IMPROVING_OPTIONS
 
 
 class EveryStrategy(tt.TessarTestCase):
@@ -72,6 +79,24 @@ class EveryStrategy(tt.TessarTestCase):
                     if status == 10:
                         outcome = ms.check_run(result.lines, result.status, instance, evaluation)
                         self.assertEqual(outcome.value, ms.brute_force_optimum(instance))
+
+    def test_local_search_reports_model_costs(self):
+        # Local search prices the model it improved, after satisfying every
+        # soft clause that a free flip satisfies: each "c ub" is then the
+        # cost of a model, not only a bound on it as relaxation variables
+        # set without need would make it.
+        instances = [i for i in small_instances(77, 40) if len(i.soft) > 2]
+        for instance in instances:
+            text = instance.classic()
+            path = tt.write_temp(self, "instance.wcnf", text)
+            costs = ms.model_costs(instance)
+            for configuration in [c for c in IMPROVING_OPTIONS if "-maxsat-local-search" in c]:
+                with self.subTest(configuration=configuration, instance=text):
+                    result = tt.run(["-mode=maxsat"] + configuration + [path])
+                    self.check(instance, result)
+                    ubs = [int(l[5:]) for l in result.lines if l.startswith("c ub ")]
+                    self.assertEqual([u for u in ubs if u not in costs], [])
+
 
 if __name__ == "__main__":
     unittest.main()
