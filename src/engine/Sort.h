@@ -1,4 +1,4 @@
-// The in-place sort used for literals, learnt clauses and the help listing:
+// The in-place sort used for learnt clauses and the help listing:
 // selection sort below 16 elements, otherwise a quicksort that partitions
 // around the middle element by scanning from both ends. Not stable; callers
 // that depend on the order of ties depend on exactly this procedure.
