@@ -123,6 +123,9 @@ int64_t MaxSatSolver::lightestSoftLiteralOf(const Vector<Literal>& coreLiterals)
   return lightest;
 }
 
+// How far apart two weights may be and still be merged into one coarse level.
+static constexpr int64_t kLevelWeightRatio = 10;
+
 int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
   int64_t assumed = 0;
   for (Literal l : softLiterals)
@@ -137,6 +140,10 @@ int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
     if (added * 100 >= assumed * levelGainPercent) return next;
     int64_t lower = nextWeightBelow(next);
     if (lower == next) return next;
+    // Weights far apart stay apart: merged into one level, a core that mixes
+    // them weighs as much as its lightest literal, and the heavy literals
+    // would be found again in core after core.
+    if (lower < next / kLevelWeightRatio) return next;
     next = lower;
   }
 }

@@ -44,7 +44,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void hardenSoftLiterals();
   int64_t nextWeightBelow(int64_t limit);
   // The highest weight below `limit` whose level adds at least
-  // levelGainPercent percent to the soft literals assumed at `limit`.
+  // levelGainPercent percent to the soft literals assumed at `limit`, or
+  // the first one above a weight ten times lighter.
   int64_t coarseLevelBelow(int64_t limit);
   // The smallest weight among the soft literals that a core negates.
   int64_t lightestSoftLiteralOf(const Vector<Literal>& coreLiterals);

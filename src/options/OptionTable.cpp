@@ -113,7 +113,7 @@ BoolOption maxsatSelectors("FAST MAXSAT", "maxsat-selectors",
                             "Treat relaxation variables as selectors in learning (not counted in LBD).", false);
 IntOption maxsatLevelGain("FAST MAXSAT", "maxsat-level-gain",
                           "Take a lower weight level only when it adds this percentage of the soft literals "
-                          "assumed so far (0: every distinct weight is a level).",
+                          "assumed so far; weights more than ten times apart are never merged (0: every distinct weight is a level).",
                           0, {0, INT32_MAX});
 IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "Conflicts per core minimisation probe, at most those of the core's solve "

@@ -97,6 +97,32 @@ bool assumesRelaxation(const Literals& assumptions, int inputVariables) {
   return false;
 }
 
+// Coarse levels: a lower weight joins the level below `limit` only while the
+// level still adds too few literals, and never across a tenfold weight gap.
+TEST(MaxSatDriver, CoarseLevelsMergeCloseWeightsOnly) {
+  struct Case {
+    std::vector<int64_t> weights;
+    int64_t limit;
+    int64_t expected;
+  };
+  const std::vector<int64_t> manyLight(20, 1);
+  std::vector<int64_t> heavyAndLight = {5000, 3000};
+  heavyAndLight.insert(heavyAndLight.end(), manyLight.begin(), manyLight.end());
+  const std::vector<Case> cases = {
+      {{50, 40, 30, 20, 20, 20, 20}, 50, 20},  // close weights merge until the level pays
+      {{50, 40, 30, 20, 20, 20, 20}, 40, 20},  // no level pays: down to the lightest weight
+      {heavyAndLight, 5000, 3000},             // 1 is more than ten times lighter than 3000
+      {{100, 90, 8, 8, 8, 8}, 100, 90},
+      {{100, 90, 9, 9, 9, 9}, 100, 9},         // exactly ten times lighter still merges
+  };
+  for (const Case& c : cases) {
+    MaxSatSolver s;
+    addSoftVariables(s, c.weights);
+    maxsatState(s).levelGainPercent = 300;
+    EXPECT_EQ(s.coarseLevelBelow(c.limit), c.expected) << "limit " << c.limit;
+  }
+}
+
 TEST(MaxSatDriver, DisjointPhaseAssumesInputSoftLiteralsThenSolvesTheLevelAgain) {
   RecordingSolver s;
   maxsatState(s).disjointCorePolicy = 1;
