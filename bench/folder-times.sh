@@ -35,15 +35,7 @@ if [ $# -eq 0 ]; then
     "$root/../shared/bench/asp"
 fi
 
-work="$here/results/compare"
-mkdir -p "$work"
-before="$(built_commit "$root" "$rev" "$work")"
-commit="${before##*/build-}"
-if [ -z "$after" ]; then
-  after="$work/build-tree"
-  build_release "$root" "$after"
-fi
-cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
+prepare_before_after "$root" "$rev" "$after"
 echo "CPU time of $commit against $after" >&2
 exec python3 "$here/lib/folder_times.py" --before "$before" --after "$after" \
   --preload "$work/fixed_clock.so" --limit "$limit" --jobs "$jobs" "$@"

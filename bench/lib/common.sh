@@ -39,3 +39,19 @@ built_commit() {  # repository, commit, work folder
   fi
   printf '%s\n' "$3/build-$commit"
 }
+
+# The two builds a before/after script runs, and the preloaded fixed clock:
+# sets `work`, `before` (the build of commit REV), `commit` and `after` (the
+# working tree's build unless AFTER names one).
+prepare_before_after() {  # repository, commit, after build folder or ""
+  work="$1/bench/results/compare"
+  mkdir -p "$work"
+  before="$(built_commit "$1" "$2" "$work")"
+  commit="${before##*/build-}"
+  after="$3"
+  if [ -z "$after" ]; then
+    after="$work/build-tree"
+    build_release "$1" "$after"
+  fi
+  cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$1/bench/lib/fixed_clock.c"
+}
