@@ -73,6 +73,7 @@ MaxSatSolver::MaxSatSolver()
   relaxationSelectors = fast || cdcl::options::maxsatSelectors();
   levelGainPercent = fast ? 300 : cdcl::options::maxsatLevelGain();
   exhaustConflicts = fast ? 1000 : cdcl::options::maxsatExhaust();
+  nativeOutputs = cdcl::options::maxsatNativeOutputs();
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

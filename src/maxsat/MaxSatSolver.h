@@ -120,11 +120,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // ---- Totalizers of the oll strategy (Totalizers.cpp) --------------------
   // A node counts the true literals among its inputs: outputs[i] is implied
   // true when at least i + 1 of them are. Outputs are created on demand.
+  // A native root has no children: it keeps the core's literals in
+  // `inputs` and each output is one pseudo-Boolean constraint over them.
   struct TotalizerNode {
     int32_t left = -1;
     int32_t right = -1;
     int32_t size = 1;
     Vector<Literal> outputs;
+    Vector<Literal> inputs;
   };
   // A tree over the literals (a leaf is the literal itself); returns the root.
   int32_t buildTotalizer(const Vector<Literal>& inputs, int from, int to);
@@ -212,6 +215,10 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // Conflicts per core-exhaustion probe (0: no exhaustion).
   int64_t exhaustConflicts = 0;
   int32_t lastTotalizerRoot = -1;  // of the latest oll core
+  // oll outputs as pseudo-Boolean constraints rather than totalizer trees.
+  bool nativeOutputs = false;
+  // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
+  Literal addNativeOutput(int32_t root, int count);
 
   // ---- Solution-improving phase (LinearSearch.cpp, LocalSearch.cpp) ------
   // Conflicts a core-finding solve may spend before the search turns, for as

@@ -133,6 +133,11 @@ BoolOption maxsatLocalSearch("FAST MAXSAT", "maxsat-local-search",
                              "hard ones (costs then on the input's soft literals).",
                              false);
 
+BoolOption maxsatNativeOutputs("FAST MAXSAT", "maxsat-native-outputs",
+                               "With maxsat-strat=oll, each output \"at least k of the core\" is one pseudo-Boolean "
+                               "constraint over the core's literals instead of totalizer clauses.",
+                               false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -146,9 +151,9 @@ namespace {
 struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
-    Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain, &maxsatMinimizeBudget, &maxsatExhaust,   &maxsatLinearSearch,
-                       &maxsatLocalSearch, &ollNote,           &stats};
+    Option* later[] = {&maxsatFast,        &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
+                       &maxsatLevelGain,   &maxsatMinimizeBudget, &maxsatExhaust,   &maxsatLinearSearch,
+                       &maxsatLocalSearch, &maxsatNativeOutputs,  &ollNote,         &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -54,5 +54,6 @@ extern IntOption maxsatLevelGain;
 extern IntOption maxsatExhaust;
 extern IntOption maxsatLinearSearch;
 extern BoolOption maxsatLocalSearch;
+extern BoolOption maxsatNativeOutputs;
 
 }  // namespace cdcl::options

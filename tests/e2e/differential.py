@@ -30,7 +30,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
           [["-maxsat-strat=%s" % s, "-maxsat-tag=%d" % t] for s in ("one-pmres", "pmres-log", "kdyn")
            for t in (2, 3)] +
           [["-no-elim"], ["-asymm", "-rcheck"]] +
-          [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"]])
+          [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"],
+           ["-maxsat-fast", "-maxsat-native-outputs"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

@@ -17,6 +17,8 @@ STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "o
 FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
                 ["-maxsat-level-gain=100"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
                 ["-maxsat-strat=oll", "-maxsat-exhaust=50", "-maxsat-level-gain=100", "-maxsat-disjcores=no"],
+                ["-maxsat-strat=oll", "-maxsat-native-outputs"],
+                ["-maxsat-fast", "-maxsat-native-outputs"],
                 ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input

@@ -200,6 +200,7 @@ struct MaxSatTestAccess {
   LAYER_FIELD(relaxationSelectors);
   LAYER_FIELD(exhaustConflicts);
   LAYER_FIELD(lastTotalizerRoot);
+  LAYER_FIELD(nativeOutputs);
 };
 inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
