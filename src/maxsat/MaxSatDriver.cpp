@@ -254,9 +254,13 @@ void MaxSatSolver::optimize() {
         if (!linearSearchFits()) {
           linearSearchConflicts = -1;  // the bounds need more than 32 bits
         } else {
-          if (improveBestModel(linearSearchConflicts) || interruptRequested.isSet()) return;
-          // Back to the cores, both phases with twice the budget.
-          linearSearchConflicts = linearSearchConflicts < INT32_MAX ? 2 * linearSearchConflicts + 1 : INT32_MAX;
+          const int64_t bestBefore = upperBound;
+          if (improveBestModel(linearPhaseConflicts) || interruptRequested.isSet()) return;
+          // Back to the cores with twice the budget; the next turn grows
+          // only if this one paid.
+          auto doubled = [](int64_t budget) { return budget < INT32_MAX ? 2 * budget + 1 : int64_t(INT32_MAX); };
+          linearSearchConflicts = doubled(linearSearchConflicts);
+          if (upperBound < bestBefore) linearPhaseConflicts = doubled(linearPhaseConflicts);
         }
         continue;
       }

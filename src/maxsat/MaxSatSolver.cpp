@@ -79,6 +79,7 @@ MaxSatSolver::MaxSatSolver()
       fastOr(cdcl::options::maxsatInputCost, true) || coreStrategy == &MaxSatSolver::coreOll || localSearch;
   bestModelPhases = fastOr(cdcl::options::maxsatBestPhase, false);
   linearSearchConflicts = fastOr(cdcl::options::maxsatLinearSearch, -1);
+  linearPhaseConflicts = linearSearchConflicts;
   minimizeBudgetCap = fastOr(cdcl::options::maxsatMinimizeBudget, 1000);
   relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
   levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);

@@ -214,9 +214,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int32_t lastTotalizerRoot = -1;  // of the latest oll core
 
   // ---- Solution-improving phase (LinearSearch.cpp, LocalSearch.cpp) ------
-  // Conflicts a core-finding solve may spend before the search turns, for as
-  // many conflicts, to models below the best cost (-1: never).
+  // Conflicts a core-finding solve may spend before the search turns to
+  // models below the best cost (-1: never); twice as many after each turn.
   int64_t linearSearchConflicts = -1;
+  // Conflicts of the next turn: as many at first, twice as many only after
+  // a turn that found a better model, so that turns that find nothing do
+  // not grow with the core-finding solves.
+  int64_t linearPhaseConflicts = -1;
   // Whether the bound constraints fit the pseudo-Boolean layer's 32 bits.
   bool linearSearchFits();
   // Solves under "cost below the best cost", tightened by each better
