@@ -123,9 +123,6 @@ int64_t MaxSatSolver::lightestSoftLiteralOf(const Vector<Literal>& coreLiterals)
   return lightest;
 }
 
-// How far apart two weights may be and still be merged into one coarse level.
-static constexpr int64_t kLevelWeightRatio = 10;
-
 int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
   int64_t assumed = 0;
   for (Literal l : softLiterals)
@@ -225,7 +222,7 @@ void MaxSatSolver::optimize() {
   const int n = variableCount();
   const int32_t phaseLimit = disjointCorePolicy != 0 ? n : INT32_MAX;
   variableLimit = phaseLimit;
-  int64_t level = nextWeightBelow(INT64_MAX);
+  int64_t level = levelDiversityPercent > 0 ? diverseLevelBelow(INT64_MAX) : nextWeightBelow(INT64_MAX);
 
   for (;;) {
     hardenSoftLiterals();
@@ -270,7 +267,8 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         // With coarse levels a core may be heavier than its level: it
         // weighs as much as its lightest soft literal.
-        const int64_t coreWeight = levelGainPercent > 0 ? lightestSoftLiteralOf(finalConflict) : level;
+        const int64_t coreWeight =
+            levelGainPercent > 0 || levelDiversityPercent > 0 ? lightestSoftLiteralOf(finalConflict) : level;
         addToLowerBound(coreWeight);
         finalConflict.copyTo(coreAtHand);
         if (statisticsOn()) statistics.coreFound(coreAtHand.size());
@@ -304,7 +302,9 @@ void MaxSatSolver::optimize() {
       continue;
     }
     if (softLiterals.empty()) return;
-    int64_t next = levelGainPercent > 0 ? coarseLevelBelow(level) : nextWeightBelow(level);
+    int64_t next = levelDiversityPercent > 0 ? diverseLevelBelow(level)
+                   : levelGainPercent > 0    ? coarseLevelBelow(level)
+                                             : nextWeightBelow(level);
     if (next == level) return;
     variableLimit = phaseLimit;
     level = next;

@@ -83,6 +83,7 @@ MaxSatSolver::MaxSatSolver()
   minimizeBudgetCap = fastOr(cdcl::options::maxsatMinimizeBudget, 1000);
   relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
   levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);
+  levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();

@@ -17,7 +17,9 @@ STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "o
 FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
                 ["-maxsat-level-gain=100"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
                 ["-maxsat-strat=oll", "-maxsat-exhaust=50", "-maxsat-level-gain=100", "-maxsat-disjcores=no"],
-                ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
+                ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"],
+                ["-maxsat-level-diversity=50"], ["-maxsat-fast", "-maxsat-level-diversity=30"],
+                ["-maxsat-fast", "-maxsat-level-diversity=100", "-maxsat-disjcores=no"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
