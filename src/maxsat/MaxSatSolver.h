@@ -47,6 +47,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // levelGainPercent percent to the soft literals assumed at `limit`, or
   // the first one above a weight ten times lighter.
   int64_t coarseLevelBelow(int64_t limit);
+  // The highest weight below `limit` at which the soft literals weighing at
+  // least that much have at most levelDiversityPercent distinct weights per
+  // hundred literals, or the first one above a weight ten times lighter
+  // (DiverseLevels.cpp).
+  int64_t diverseLevelBelow(int64_t limit);
+  // How far apart two weights may be and still be merged into one level.
+  static constexpr int64_t kLevelWeightRatio = 10;
   // The smallest weight among the soft literals that a core negates.
   int64_t lightestSoftLiteralOf(const Vector<Literal>& coreLiterals);
   void optimize();
@@ -210,6 +217,9 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t minimizeBudgetCap = -1;
   // Weight levels coarser than one per distinct weight (0: one per weight).
   int64_t levelGainPercent = 0;
+  // Weight levels by diversity instead (0: off).
+  int64_t levelDiversityPercent = 0;
+  Vector<int64_t> levelWeights;  // scratch of diverseLevelBelow
   // Variables beyond the input's count as selectors for the engine.
   bool relaxationSelectors = false;
   // Conflicts per core-exhaustion probe (0: no exhaustion).
@@ -221,9 +231,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Literal addNativeOutput(int32_t root, int count);
 
   // ---- Solution-improving phase (LinearSearch.cpp, LocalSearch.cpp) ------
-  // Conflicts a core-finding solve may spend before the search turns, for as
-  // many conflicts, to models below the best cost (-1: never).
+  // Conflicts a core-finding solve may spend before the search turns to
+  // models below the best cost (-1: never); twice as many after each turn.
   int64_t linearSearchConflicts = -1;
+  // Conflicts of the next turn: as many at first, twice as many only after
+  // a turn that found a better model, so that turns that find nothing do
+  // not grow with the core-finding solves.
+  int64_t linearPhaseConflicts = -1;
   // Whether the bound constraints fit the pseudo-Boolean layer's 32 bits.
   bool linearSearchFits();
   // Solves under "cost below the best cost", tightened by each better

@@ -51,6 +51,7 @@ extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
 extern IntOption maxsatLevelGain;
+extern IntOption maxsatLevelDiversity;
 extern IntOption maxsatExhaust;
 extern IntOption maxsatLinearSearch;
 extern BoolOption maxsatLocalSearch;

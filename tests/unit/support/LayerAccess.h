@@ -197,6 +197,7 @@ struct MaxSatTestAccess {
   LAYER_FIELD(bestModelPhases);
   LAYER_FIELD(minimizeBudgetCap);
   LAYER_FIELD(levelGainPercent);
+  LAYER_FIELD(levelDiversityPercent);
   LAYER_FIELD(relaxationSelectors);
   LAYER_FIELD(exhaustConflicts);
   LAYER_FIELD(lastTotalizerRoot);
