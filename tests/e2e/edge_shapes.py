@@ -17,6 +17,8 @@ import argparse
 import gzip
 import os
 import random
+import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,8 +37,21 @@ MAXSAT = [[], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-local-search", "-maxsa
           ["-maxsat-strat=one-wc", "-no-elim"], ["-maxsat-strat=pmres-log", "-maxsat-tag=2"],
           ["-maxsat-strat=one-neg-wc", "-asymm", "-rcheck"], ["-maxsat-strat=pmres-split-conj"],
           ["-maxsat-strat=one-pmres-2", "-maxsat-disjcores=all"]]
+MAXSAT_BIG = [[], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-local-search", "-maxsat-linear=100"],
+              ["-maxsat-linear=0", "-maxsat-best-phase"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
+              ["-maxsat-strat=kdyn", "-maxsat-linear=1000", "-maxsat-local-search"]]
 DECISION = [[], ["-no-elim"], ["-asymm", "-rcheck", "-cl-lim=-1"]]
-CONFIGURATIONS = {"maxsat": MAXSAT, "sat": DECISION, "pbs": DECISION, "asp": DECISION}
+# Engine and preprocessor settings at the ends of their ranges: learnt
+# clauses reduced at almost every conflict, restarts all the time, random
+# decisions, unlimited elimination growth, fast garbage collection.
+STRESS = [["-grow=1000", "-cl-lim=-1", "-sub-lim=-1"], ["-grow=-5", "-asymm"],
+          ["-rnd-freq=0.5", "-rnd-init", "-phase-saving=0", "-rnd-seed=7"],
+          ["-firstReduceDB=1", "-incReduceDB=0", "-specialIncReduceDB=0", "-minLBDFrozenClause=0"],
+          ["-ccmin-mode=0", "-szLBDQueue=10", "-szTrailQueue=10", "-K=0.01", "-R=1.01"],
+          ["-ccmin-mode=1", "-var-decay=0.5", "-max-var-decay=0.5", "-cla-decay=0.5", "-gc-frac=0.01",
+           "-simp-gc-frac=0.01", "-minLBDMinimizingClause=3", "-minSizeMinimizingClause=3"]]
+CONFIGURATIONS = {"maxsat": MAXSAT, "sat": DECISION, "pbs": DECISION, "asp": DECISION,
+                  "maxsat-mid": MAXSAT, "maxsat-big": MAXSAT_BIG, "sat-mid": DECISION, "pbs-mid": DECISION, "asp-mid": DECISION}
 
 
 class Mismatch(AssertionError):
@@ -203,11 +218,172 @@ def asp_instance(rng):
     return text, check
 
 
-GENERATORS = {"maxsat": maxsat_instance, "sat": sat_instance, "pbs": pbs_instance, "asp": asp_instance}
+# ---- Mid-size instances against clasp ----------------------------------------
+
+def clasp_summary(data, args=()):
+    """clasp's status line and its "Models" and "Optimization" figures."""
+    proc = subprocess.run([asp_programs.CLASP, "-q"] + list(args), input=data, stdout=subprocess.PIPE, timeout=600)
+    out = proc.stdout.decode()
+    status = next(l[2:] for l in out.splitlines() if l.startswith("s "))
+    models = re.search(r"Models\s*:\s*(\d+)", out)
+    optimum = re.search(r"Optimization\s*:\s*(-?\d+)", out)
+    return status, models and int(models.group(1)), optimum and int(optimum.group(1))
+
+
+def clasp_model(data):
+    """clasp's first model of a CNF or OPB input (dict var -> bool)."""
+    out = subprocess.run([asp_programs.CLASP, "-n", "1"], input=data, stdout=subprocess.PIPE, timeout=600)
+    values = {}
+    for line in out.stdout.decode().splitlines():
+        if line.startswith("v "):
+            for token in line.split()[1:]:
+                number = int(token.replace("x", ""))
+                if number:
+                    values[abs(number)] = number > 0
+    return values
+
+
+def maxsat_mid_instance(rng):
+    """20 to 60 variables, beyond brute force; the optimum is clasp's."""
+    num_vars = rng.randint(20, 60)
+    weights = rng.choice([[1], [1, 2, 3], [1, 10, 100], list(range(1, 50)), [7, 7, 8]])
+    instance = ms.random_instance(rng, num_vars, rng.randint(num_vars, 4 * num_vars),
+                                  rng.randint(num_vars, 3 * num_vars), max_weight=1, max_len=rng.choice([1, 2, 3]))
+    instance.soft = [(rng.choice(weights), c) for _, c in instance.soft]
+    text = instance.classic()
+    status, _, optimum = clasp_summary(text.encode())
+    if status not in ("OPTIMUM FOUND", "UNSATISFIABLE"):
+        raise RuntimeError("clasp: %s" % status)
+    expected = (optimum or 0) if status == "OPTIMUM FOUND" else None
+
+    def check(flags):
+        run = tt.run(["-mode=maxsat"] + flags, text)
+        outcome = ms.check_run(run.lines, run.status, instance)
+        if expected is None:
+            expect(outcome.kind == "unsat", "reported %s for unsatisfiable hard clauses" % outcome.kind)
+        else:
+            expect(outcome.kind == "optimum" and outcome.value == expected,
+                   "optimum %r, clasp %r" % (getattr(outcome, "value", None), expected))
+    return text, check
+
+
+def maxsat_big_instance(rng):
+    """Max-cut, set-cover and weighted random 3-SAT shapes of 30 to 120
+    variables, hard enough for the improving phases to start; clasp's optimum."""
+    shape = rng.choice(["cut", "cover", "3sat"])
+    hard, soft = [], []
+    if shape == "cut":
+        n = rng.randint(30, 70)
+        edges = {tuple(sorted(rng.sample(range(1, n + 1), 2))) for _ in range(rng.randint(n, 3 * n))}
+        for a, b in sorted(edges):
+            w = rng.choice([1, 1, rng.randint(1, 10)])
+            soft += [(w, [a, b]), (w, [-a, -b])]
+    elif shape == "cover":
+        n = rng.randint(40, 120)
+        sets = rng.randint(n // 3, n // 2)
+        for v in range(1, sets + 1):
+            soft.append((rng.choice([1, rng.randint(1, 30)]), [-v]))
+        for _ in range(rng.randint(n // 2, n)):
+            hard.append(rng.sample(range(1, sets + 1), rng.randint(2, 4)))
+        n = sets
+    else:
+        n = rng.randint(30, 60)
+        hard = [c for c in tt.random_cnf(rng, n, rng.randint(0, 2 * n))]
+        soft = [(rng.randint(1, 1000), c) for c in tt.random_cnf(rng, n, rng.randint(2 * n, 5 * n))]
+    instance = ms.Instance(n, hard, soft)
+    text = instance.classic()
+    try:
+        status, _, optimum = clasp_summary(text.encode(), ["--time-limit=20"])
+    except subprocess.TimeoutExpired:
+        return maxsat_big_instance(rng)
+    if status not in ("OPTIMUM FOUND", "UNSATISFIABLE"):
+        return maxsat_big_instance(rng)
+    expected = (optimum or 0) if status == "OPTIMUM FOUND" else None
+
+    def check(flags):
+        run = tt.run(["-mode=maxsat"] + flags, text, timeout=600)
+        outcome = ms.check_run(run.lines, run.status, instance)
+        if expected is None:
+            expect(outcome.kind == "unsat", "reported %s for unsatisfiable hard clauses" % outcome.kind)
+        else:
+            expect(outcome.kind == "optimum" and outcome.value == expected,
+                   "optimum %r, clasp %r" % (getattr(outcome, "value", None), expected))
+    return text, check
+
+
+def count_check(run, wanted, total, holds, num_vars):
+    """-n=wanted against clasp's model count: each printed model checked."""
+    if total == 0:
+        expect(run.status == 20, "status %d for an unsatisfiable input" % run.status)
+        return
+    count = min(wanted, total) if wanted else total
+    expect(run.status == 10 and run.lines[:1] == ["s SATISFIABLE"], "status %d" % run.status)
+    body = run.lines[1:]
+    expect(len(body) == 2 * count, "%d models printed, %d expected" % (len(body) // 2, count))
+    keys = set()
+    for i in range(0, len(body), 2):
+        values = tt.model_from_v_lines([body[i + 1]])
+        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
+        expect(holds(values), "a printed model is no model")
+        keys.add(tt.model_key(values, num_vars))
+    expect(len(keys) == count, "a model was printed twice")
+
+
+def sat_mid_instance(rng):
+    """16 to 40 variables with a few hundred models at most, counted by clasp."""
+    num_vars = rng.randint(16, 40)
+    clauses = tt.random_cnf(rng, num_vars, int(num_vars * rng.uniform(3.6, 4.4)), k=3)
+    text = tt.cnf_text(num_vars, clauses)
+    _, total, _ = clasp_summary(text.encode(), ["-n", "2000"])
+    wanted = rng.choice([0, 0, 7]) if total < 2000 else 50
+
+    def check(flags):
+        run = tt.run(["-mode=sat", "-n=%d" % wanted] + flags, text)
+        count_check(run, wanted, total, lambda values: tt.satisfies(clauses, values), num_vars)
+    return text, check
+
+
+def pbs_mid_instance(rng):
+    """12 to 30 variables of tight random constraints, models counted by clasp."""
+    num_vars = rng.randint(12, 30)
+    constraints = tt.random_pb(rng, num_vars, rng.randint(num_vars // 2, num_vars), max_terms=8,
+                               max_coefficient=rng.choice([3, 20, 1000]), tightness=rng.choice([0.5, 0.7]))
+    constraints.append(([(1, v) for v in range(1, num_vars + 1)], ">=", 0))
+    text = tt.opb_text(num_vars, constraints)
+    _, total, _ = clasp_summary(text.encode(), ["-n", "2000"])
+    if total and not tt.pb_satisfies(constraints, clasp_model(text.encode())):
+        # clasp 3.3.5 answers some equalities that no assignment meets (such
+        # as -12 x1 = -1) with a model: no reference for this instance.
+        return pbs_mid_instance(rng)
+    wanted = rng.choice([0, 0, 7]) if total < 2000 else 50
+
+    def check(flags):
+        run = tt.run(["-mode=pbs", "-n=%d" % wanted] + flags, text)
+        count_check(run, wanted, total, lambda values: tt.pb_satisfies(constraints, values), num_vars)
+    return text, check
+
+
+def asp_mid_instance(rng):
+    text = asp_programs.random_ground_program(rng, atoms=rng.randint(12, 30))
+    expected = {frozenset(a) for a in asp_programs.clasp_answer_sets(text)}
+
+    def check(flags):
+        result = asp_programs.solve(text, n=0, extra=flags)
+        expect(len(set(result.answers)) == len(result.answers), "an answer set was printed twice")
+        expect(set(result.answers) == expected, "%d answer sets, clasp %d" % (len(result.answers), len(expected)))
+        expect(result.status == (10 if expected else 20), "status %d" % result.status)
+    return text, check
+
+
+GENERATORS = {"maxsat": maxsat_instance, "sat": sat_instance, "pbs": pbs_instance, "asp": asp_instance,
+              "maxsat-mid": maxsat_mid_instance, "sat-mid": sat_mid_instance, "pbs-mid": pbs_mid_instance,
+              "asp-mid": asp_mid_instance, "maxsat-big": maxsat_big_instance}
 
 
 def available(mode):
-    return mode != "asp" or asp_programs.HAVE_REFERENCE
+    if mode.startswith("asp"):
+        return asp_programs.HAVE_REFERENCE
+    return not mode.endswith("-mid") or asp_programs.CLASP is not None
 
 
 def run_mode(mode, instances, seed, report=None):
@@ -233,7 +409,13 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--modes", default="maxsat,sat,pbs,asp")
     parser.add_argument("--keep", help="folder for the inputs of mismatches")
+    parser.add_argument("--stress", action="store_true",
+                        help="the engine settings at the ends of their ranges in place of the mode's configurations")
     options = parser.parse_args()
+    if options.stress:
+        for mode in CONFIGURATIONS:
+            CONFIGURATIONS[mode] = STRESS + [flags + ["-maxsat-fast"] for flags in STRESS] \
+                if mode.startswith("maxsat") else STRESS
     total = 0
     for mode in options.modes.split(","):
         if not available(mode):
