@@ -1,4 +1,5 @@
-# Shared by the benchmark scripts (sourced, not run).
+# Shared by the benchmark scripts (sourced, not run). Builds use TESSAR_JOBS
+# parallel jobs when it is set (the machine may be shared), else one per core.
 
 # Ends with status 2 unless every named tool is on the PATH.
 require_tools() {
@@ -16,7 +17,7 @@ built_binary() {
   local root="$1" target="$2"
   if [ ! -x "$root/build/$target" ]; then
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$root/build" -j"$(nproc)" --target tessar tessar-flags >/dev/null
+    cmake --build "$root/build" -j"${TESSAR_JOBS:-$(nproc)}" --target tessar tessar-flags >/dev/null
   fi
   printf '%s\n' "$root/build/$target"
 }
@@ -24,7 +25,7 @@ built_binary() {
 # Release build of tessar and tessar-flags from a source folder.
 build_release() {  # source folder, build folder
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF >/dev/null
-  cmake --build "$2" -j"$(nproc)" --target tessar tessar-flags >/dev/null
+  cmake --build "$2" -j"${TESSAR_JOBS:-$(nproc)}" --target tessar tessar-flags >/dev/null
 }
 
 # Prints the folder holding a Release build of commit $2 of repository $1,

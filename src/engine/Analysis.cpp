@@ -121,9 +121,13 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
         c.usedInAnalysis = 1;
         inputClausesUsed++;
       }
+      // Most literals of a reason are marked already or fixed at level 0:
+      // those are passed over here without the call.
       const int size = int(c.size);
-      for (int k = p == undefinedLiteral ? 0 : 1; k < size; k++)
-        analyzeReasonLiteral(c[k], learnt, selectors, pathCount);
+      for (int k = p == undefinedLiteral ? 0 : 1; k < size; k++) {
+        const Variable v = variableOf(c[k]);
+        if (!analysisMark[v] && reasonAndLevel[v].level != 0) analyzeReasonLiteral(c[k], learnt, selectors, pathCount);
+      }
     }
 
     // Select the next marked trail literal. When a front end explains it,

@@ -43,17 +43,26 @@ void Solver::openDecisionLevel() {
   if (decisionLevel() >= levelStamp.size()) levelStamp.growTo(decisionLevel() + 1, 0);
 }
 
+// Undoes the trail down to `level`, saving phases by the phase-saving
+// option (every undone literal, those of the last level only, or none).
+// Written for speed: stores through the byte tables may alias any member,
+// so the loop reads the tables through locals.
 void Solver::backtrackTo(int level) {
   if (decisionLevel() <= level) return;
-  int start = trailLimits[level];
-  int lastLevelStart = trailLimits.last();
+  const int start = trailLimits[level];
+  const int savedFrom = phaseSaving > 1 ? start : phaseSaving == 1 ? trailLimits.last() + 1 : trail.size();
+  const Literal* const literals = trail.begin();
+  TruthValue* const vals = values.begin();
+  TruthValue* const literalVals = literalValues.begin();
+  uint8_t* const phases = savedPhase.begin();
+  const uint8_t* const decisionFlags = isDecisionVariable.begin();
   for (int c = trail.size() - 1; c >= start; c--) {
-    Literal l = trail[c];
-    Variable v = variableOf(l);
-    values[v] = valueUndefined;
-    literalValues[l] = literalValues[negate(l)] = valueUndefined;
-    if (phaseSaving > 1 || (phaseSaving == 1 && c > lastLevelStart)) savedPhase[v] = uint8_t(l & 1);
-    if (isDecisionVariable[v] && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
+    const Literal l = literals[c];
+    const Variable v = variableOf(l);
+    vals[v] = valueUndefined;
+    literalVals[l] = literalVals[negate(l)] = valueUndefined;
+    if (c >= savedFrom) phases[v] = uint8_t(l & 1);
+    if (decisionFlags[v] && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
   }
   propagationHead = start;
   // truncate keeps the undone entries readable until they are overwritten.

@@ -37,7 +37,11 @@ ClauseRef Solver::propagate() {
   ReasonAndLevel* const reasons = reasonAndLevel.begin();
   uint32_t* const memory = arena.memory;
   const int32_t level = decisionLevel();
-  const bool incremental = incrementalMode != 0;
+  // Selectors only exist in incremental mode; the literal codes of the
+  // variables up to selectorThreshold end at lastNonSelector.
+  const bool preferNonSelectors = incrementalMode != 0;
+  const int64_t lastNonSelector = 2 * int64_t(selectorThreshold) + 1;
+  const int assumptionCount = assumptions.size();
 
   // An unassigned literal reads valueUndefined here, so tests of the
   // undefined bit and comparisons with true and false hold as for
@@ -48,7 +52,7 @@ ClauseRef Solver::propagate() {
     literalVals[l] = valueTrue;
     literalVals[l ^ 1] = valueFalse;
     reasons[l >> 1] = ReasonAndLevel{reason, level};
-    trail.push(l);
+    trail.pushUnchecked(l);  // the trail has room for every variable
   };
 
   while (propagationHead < trail.size()) {
@@ -87,42 +91,42 @@ ClauseRef Solver::propagate() {
       i++;
       if (i != end) __builtin_prefetch(memory + i->ref);
       Clause& c = *reinterpret_cast<Clause*>(memory + ref);
+      // One of the two is the false literal, so the other is their XOR with
+      // it; writing both without a test spares an unpredictable branch.
       Literal* const lits = c.literals();
-      if (lits[0] == falseLiteral) {
-        lits[0] = lits[1];
-        lits[1] = falseLiteral;
-      }
+      const Literal first = lits[0] ^ lits[1] ^ falseLiteral;
+      lits[0] = first;
+      lits[1] = falseLiteral;
 
       // The other watched literal is true: keep the entry, guarded by it.
-      const Literal first = lits[0];
-      if (first != guard && value(first) == valueTrue) {
+      // (When it is the guard, it is not true: that was tested above.)
+      if (value(first) == valueTrue) {
         *j++ = WatchEntry{ref, first};
         continue;
       }
 
-      // Look for a replacement watch among the unwatched literals. In
-      // incremental mode, while the assumptions are still being decided, a
-      // true or non-selector literal is preferred so that clauses stay
-      // watched on literals that survive the restarts to the assumption
-      // level; a non-false selector is the fallback.
+      // Look for a replacement watch among the unwatched literals: the
+      // first one that is not false. In incremental mode, while the
+      // assumptions are still being decided, a true or non-selector literal
+      // is preferred so that clauses stay watched on literals that survive
+      // the restarts to the assumption level; when an undefined selector
+      // comes first, the scan goes on for such a literal and falls back on
+      // the last non-false selector. (Selectors are the literals above
+      // lastNonSelector.)
       const int size = int(c.size);
-      int chosen = -1;
-      if (!incremental) {
-        for (int k = 2; k < size; k++)
-          if (value(lits[k]) != valueFalse) {
-            chosen = k;
-            break;
-          }
-      } else {
-        const bool anyLiteral = level > assumptions.size();
-        for (int k = 2; k < size; k++) {
-          const TruthValue v = value(lits[k]);
+      int chosen = 2;
+      while (chosen < size && value(lits[chosen]) == valueFalse) chosen++;
+      if (chosen < size && preferNonSelectors && lits[chosen] > lastNonSelector &&
+          value(lits[chosen]) != valueTrue && level <= assumptionCount) {
+        for (int k = chosen + 1; k < size; k++) {
+          const Literal l = lits[k];
+          const TruthValue v = value(l);
           if (v == valueFalse) continue;
           chosen = k;
-          if (anyLiteral || v == valueTrue || !isSelector(variableOf(lits[k]))) break;
+          if (v == valueTrue || l <= lastNonSelector) break;
         }
       }
-      if (chosen >= 0) {
+      if (chosen < size) {
         // Move the watch: the entry leaves this list for the new literal's.
         lits[1] = lits[chosen];
         lits[chosen] = falseLiteral;
