@@ -249,6 +249,8 @@ class Solver : public Clone {
   bool interruptIsRequested() const { return interruptRequested.isSet(); }
   // onProgressMark is called when the conflict count reaches `conflictCount`.
   void setProgressMark(uint64_t conflictCount) { progressMark = conflictCount; }
+  // The restart rule's factor, for drivers that tune it before solving.
+  void setRestartFactor(double factor) { restartFactor = factor; }
 
   // Data members: protected where the layers above read or change them (the
   // preprocessor, the drivers, and the front ends' propagators, whose hot

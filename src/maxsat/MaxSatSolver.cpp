@@ -86,6 +86,9 @@ MaxSatSolver::MaxSatSolver()
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
+  // Core solves under many assumptions gain from long periods between
+  // restarts: a smaller factor restarts less often.
+  setRestartFactor(fastOr(cdcl::options::restartFactor, 0.3));
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

@@ -25,9 +25,9 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
-                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000"]
+                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
-                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0"}
+                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
