@@ -79,10 +79,20 @@ bool Solver::addClauseVector(Vector<Literal>& literals) {
   // tautologies, satisfied clauses, duplicates and false literals.
   Literal previous = undefinedLiteral;
   int kept = 0;
-  for (int i = 0; i < literals.size(); i++) {
-    Literal l = literals[i];
-    if (isTrue(l) || l == negate(previous)) return true;
-    if (!isFalse(l) && l != previous) literals[kept++] = previous = l;
+  if (trail.empty()) {
+    // Nothing is assigned (a load without units so far): the pass need not
+    // read the value table, whose entries lie at random for large inputs.
+    for (int i = 0; i < literals.size(); i++) {
+      Literal l = literals[i];
+      if (l == negate(previous)) return true;
+      if (l != previous) literals[kept++] = previous = l;
+    }
+  } else {
+    for (int i = 0; i < literals.size(); i++) {
+      Literal l = literals[i];
+      if (isTrue(l) || l == negate(previous)) return true;
+      if (!isFalse(l) && l != previous) literals[kept++] = previous = l;
+    }
   }
   literals.truncate(kept);
 

@@ -18,6 +18,17 @@ constexpr uint32_t maxNonSelectorCount = (1u << 19) - 1;
 
 }  // namespace
 
+void copyKeptFields(const Clause& old, Clause& copy) {
+  if (old.isLearnt) {
+    copy.activity() = old.activity();
+    copy.lbd = old.lbd;
+    copy.nonSelectorCount = old.nonSelectorCount;
+    copy.deletable = old.deletable;
+  }
+  copy.singleWatched = old.singleWatched;
+  copy.promoted = old.promoted;
+}
+
 uint32_t Clause::computeSignature() const {
   uint32_t signature = 0;
   const Literal* lits = literals();
@@ -30,6 +41,7 @@ void Clause::removeLiteralAt(int i) {
   // The trailing word moves down together with the literals after i.
   int last = int(size) + int(extraWords);
   for (int k = i; k + 1 < last; k++) lits[k] = lits[k + 1];
+  reinterpret_cast<uint32_t*>(lits)[last - 1] = holeWord;
   size--;
   if (hasTrailingWord() && !isLearnt) signature() = computeSignature();
 }
@@ -84,6 +96,12 @@ ClauseRef ClauseArena::allocate(const Literal* literals, int count, bool learnt)
 
   ClauseRef ref = size;
   size = newSize;
+  initialise(ref, literals, count, learnt);
+  return ref;
+}
+
+void ClauseArena::initialise(ClauseRef ref, const Literal* literals, int count, bool learnt) {
+  bool trailing = learnt || withSignatures;
   Clause& c = clause(ref);
   c.state = clauseLive;
   c.isLearnt = learnt ? 1 : 0;
@@ -105,7 +123,6 @@ ClauseRef ClauseArena::allocate(const Literal* literals, int count, bool learnt)
     c.activity() = 0.0f;
   else if (trailing)
     c.signature() = c.computeSignature();
-  return ref;
 }
 
 void ClauseArena::relocate(ClauseRef& ref, ClauseArena& target) {
@@ -114,18 +131,15 @@ void ClauseArena::relocate(ClauseRef& ref, ClauseArena& target) {
     ref = old.forwardReference();
     return;
   }
-  // The target allocates the trailing word for learnt clauses and, when it
-  // keeps signatures, computes the signature of an input clause itself.
-  ClauseRef moved = target.allocate(old.literals(), int(old.size), old.isLearnt);
-  Clause& copy = target.clause(moved);
-  if (old.isLearnt) {
-    copy.activity() = old.activity();
-    copy.lbd = old.lbd;
-    copy.nonSelectorCount = old.nonSelectorCount;
-    copy.deletable = old.deletable;
+  ClauseRef moved;
+  if (target.planning) {
+    moved = target.place(old);
+  } else {
+    // The target allocates the trailing word for learnt clauses and, when it
+    // keeps signatures, computes the signature of an input clause itself.
+    moved = target.allocate(old.literals(), int(old.size), old.isLearnt);
+    copyKeptFields(old, target.clause(moved));
   }
-  copy.singleWatched = old.singleWatched;
-  copy.promoted = old.promoted;
   old.relocated = 1;
   old.forwardReference() = moved;
   ref = moved;

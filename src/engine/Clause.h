@@ -69,10 +69,20 @@ struct Clause {
   // OR of 1 << (variable mod 32) over the literals.
   uint32_t computeSignature() const;
   // Drops literal i, keeping the order of the others; the trailing word
-  // moves down and a signature is recomputed.
+  // moves down and a signature is recomputed. The word given up becomes a
+  // hole (holeWord), which a walk through the arena steps over.
   void removeLiteralAt(int i);
 };
 static_assert(sizeof(Clause) == 12, "clause header must be three words");
+
+// What a relocated clause carries over beyond what allocation sets: for a
+// learnt clause its activity, LBD, selector count and protection, and the
+// watch and promotion flags.
+void copyKeptFields(const Clause& old, Clause& copy);
+
+// A word left over when a clause shrinks in place. No header word equals it,
+// since no clause has state 3.
+constexpr uint32_t holeWord = 0xFFFFFFFFu;
 
 class ClauseArena {
  public:
@@ -95,8 +105,19 @@ class ClauseArena {
   }
   void release(ClauseRef ref) { wasted += clause(ref).words(); }
   // Moves the clause into target (once; later calls follow the forward
-  // reference) and updates ref.
+  // reference) and updates ref. Into a planning target (below) the clause
+  // only gets its place.
   void relocate(ClauseRef& ref, ClauseArena& target);
+
+  // Compaction without the old arena and a full copy alive at once
+  // (ArenaCompaction.cpp). A planning target takes the relocations as usual,
+  // which fixes the order of the clauses, but holds no memory yet;
+  // finishCompaction then slides the relocated clauses of source to its
+  // front, frees the rest, and only then moves them to their places. The
+  // result equals relocating into a plain target that first reserved
+  // `reservedWords`.
+  void startPlanning(uint32_t reservedWords);
+  void finishCompaction(ClauseArena& source);
 
   // Grows capacity from its current value by the arena rule until it holds
   // at least `needed` words.
@@ -109,6 +130,20 @@ class ClauseArena {
   uint32_t capacity = 0;
   uint32_t wasted = 0;
   bool withSignatures = false;
+
+ private:
+  // Writes a fresh header and the literals at ref, as allocate does.
+  void initialise(ClauseRef ref, const Literal* literals, int count, bool learnt);
+  ClauseRef place(const Clause& old);
+  void slideRelocatedClauses();
+  void scatterInto(ClauseArena& target) const;
+  void restoreFirstWords();
+
+  bool planning = false;
+  uint32_t plannedReserve = 0;
+  // While planning: the first word after the header of each clause placed,
+  // in the new order (the forward reference covers it in the old copy).
+  Vector<uint32_t> displacedWords;
 };
 
 // Ascending literal codes. Equal literals cannot be told apart, so every

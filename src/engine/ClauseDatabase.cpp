@@ -133,8 +133,9 @@ void Solver::compactIfWasteful() {
 void Solver::collectGarbage() {
   trimWatchLists();
   ClauseArena target;
-  target.reserveWords(arena.size - arena.wasted);
+  target.startPlanning(arena.size - arena.wasted);
   Solver::relocateReferences(target);
+  target.finishCompaction(arena);
   arena.moveFrom(target);
 }
 

@@ -4,7 +4,9 @@
 // lower bound) is bounded below the best cost by one weighted constraint,
 // and each better model tightens the bound. When the bound admits no
 // model, the best one is optimal; when the budget ends first, core-guided
-// search resumes.
+// search resumes. A turn's budget grows only when the turn found a better
+// model: on instances where models are hard to improve, the core-finding
+// solves get nearly all the conflicts.
 //
 // The bound constraints hold only while their activation literal is true:
 // the phase assumes it, the core-guided solves leave it open (its saved
@@ -98,7 +100,9 @@ bool MaxSatSolver::improveBestModel(int64_t budget) {
     assumptions.clear();
     assumptions.push(boundActivation);
     setConflictBudget(end - int64_t(conflicts));
-    TruthValue result = SatSolver::solveOnce();
+    // The turn leaves the restart rule's averages to the core-finding
+    // search, which resumes where it was rather than steered by this one.
+    TruthValue result = solveWithFreshRestartAverages([this] { return SatSolver::solveOnce(); });
     clearBudgets();
     if (interruptRequested.isSet()) return false;
     if (result == cdcl::valueUndefined) return resume();

@@ -123,9 +123,6 @@ int64_t MaxSatSolver::lightestSoftLiteralOf(const Vector<Literal>& coreLiterals)
   return lightest;
 }
 
-// How far apart two weights may be and still be merged into one coarse level.
-static constexpr int64_t kLevelWeightRatio = 10;
-
 int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
   int64_t assumed = 0;
   for (Literal l : softLiterals)
@@ -225,7 +222,7 @@ void MaxSatSolver::optimize() {
   const int n = variableCount();
   const int32_t phaseLimit = disjointCorePolicy != 0 ? n : INT32_MAX;
   variableLimit = phaseLimit;
-  int64_t level = nextWeightBelow(INT64_MAX);
+  int64_t level = levelDiversityPercent > 0 ? diverseLevelBelow(INT64_MAX) : nextWeightBelow(INT64_MAX);
 
   for (;;) {
     hardenSoftLiterals();
@@ -254,9 +251,13 @@ void MaxSatSolver::optimize() {
         if (!linearSearchFits()) {
           linearSearchConflicts = -1;  // the bounds need more than 32 bits
         } else {
-          if (improveBestModel(linearSearchConflicts) || interruptRequested.isSet()) return;
-          // Back to the cores, both phases with twice the budget.
-          linearSearchConflicts = linearSearchConflicts < INT32_MAX ? 2 * linearSearchConflicts + 1 : INT32_MAX;
+          const int64_t bestBefore = upperBound;
+          if (improveBestModel(linearPhaseConflicts) || interruptRequested.isSet()) return;
+          // Back to the cores with twice the budget; the next turn grows
+          // only if this one paid.
+          auto doubled = [](int64_t budget) { return budget < INT32_MAX ? 2 * budget + 1 : int64_t(INT32_MAX); };
+          linearSearchConflicts = doubled(linearSearchConflicts);
+          if (upperBound < bestBefore) linearPhaseConflicts = doubled(linearPhaseConflicts);
         }
         continue;
       }
@@ -266,7 +267,8 @@ void MaxSatSolver::optimize() {
         if (finalConflict.empty()) return;
         // With coarse levels a core may be heavier than its level: it
         // weighs as much as its lightest soft literal.
-        const int64_t coreWeight = levelGainPercent > 0 ? lightestSoftLiteralOf(finalConflict) : level;
+        const int64_t coreWeight =
+            levelGainPercent > 0 || levelDiversityPercent > 0 ? lightestSoftLiteralOf(finalConflict) : level;
         addToLowerBound(coreWeight);
         finalConflict.copyTo(coreAtHand);
         if (statisticsOn()) statistics.coreFound(coreAtHand.size());
@@ -300,7 +302,9 @@ void MaxSatSolver::optimize() {
       continue;
     }
     if (softLiterals.empty()) return;
-    int64_t next = levelGainPercent > 0 ? coarseLevelBelow(level) : nextWeightBelow(level);
+    int64_t next = levelDiversityPercent > 0 ? diverseLevelBelow(level)
+                   : levelGainPercent > 0    ? coarseLevelBelow(level)
+                                             : nextWeightBelow(level);
     if (next == level) return;
     variableLimit = phaseLimit;
     level = next;

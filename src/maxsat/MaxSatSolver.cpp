@@ -50,29 +50,42 @@ const char* MaxSatSolver::strategyNameOfChoice(int index) {
 
 int MaxSatSolver::strategyChoiceCount() { return strategyCount; }
 
+namespace {
+
+// The value of an option under maxsat-fast: the switch's own, unless the
+// command line gave the option.
+template <class OptionType, class Value>
+Value fastOr(const OptionType& option, Value fastValue) {
+  return cdcl::options::maxsatFast() && !option.given ? fastValue : Value(option());
+}
+
+}  // namespace
+
 MaxSatSolver::MaxSatSolver()
     : chunkParameter(cdcl::options::maxsatTag()), printOptimalModel(cdcl::options::maxsatPrintModel()) {
-  coreStrategy = cdcl::options::maxsatFast() ? &MaxSatSolver::coreOll
-                                             : strategyOfChoice(cdcl::options::maxsatStrategy());
+  const bool fastStrategy = cdcl::options::maxsatFast() && !cdcl::options::maxsatStrategy.given;
+  coreStrategy = fastStrategy ? &MaxSatSolver::coreOll : strategyOfChoice(cdcl::options::maxsatStrategy());
   if (coreStrategy == nullptr) {
     // A routine that is not part of this build: refuse before reading input.
     std::fprintf(stderr, "ERROR! MaxSAT strategy \"%s\" is not available.\n",
                  cdcl::options::maxsatStrategy.selectedName());
     cdcl::endProcess(1);
   }
-  const bool fast = cdcl::options::maxsatFast();
+  localSearch = fastOr(cdcl::options::maxsatLocalSearch, false);
   // oll charges false soft literals of a core only up to the outputs that
   // cores have reached, so a model's relaxed cost may fall short of its
   // real cost: its bounds must come from the input's soft literals.
-  inputCostBound = fast || cdcl::options::maxsatInputCost() || coreStrategy == &MaxSatSolver::coreOll ||
-                   cdcl::options::maxsatLocalSearch();
-  bestModelPhases = cdcl::options::maxsatBestPhase();
-  linearSearchConflicts = cdcl::options::maxsatLinearSearch();
-  localSearch = cdcl::options::maxsatLocalSearch();
-  minimizeBudgetCap = fast ? 1000 : cdcl::options::maxsatMinimizeBudget();
-  relaxationSelectors = fast || cdcl::options::maxsatSelectors();
-  levelGainPercent = fast ? 300 : cdcl::options::maxsatLevelGain();
-  exhaustConflicts = fast ? 1000 : cdcl::options::maxsatExhaust();
+  inputCostBound =
+      fastOr(cdcl::options::maxsatInputCost, true) || coreStrategy == &MaxSatSolver::coreOll || localSearch;
+  bestModelPhases = fastOr(cdcl::options::maxsatBestPhase, false);
+  linearSearchConflicts = fastOr(cdcl::options::maxsatLinearSearch, -1);
+  linearPhaseConflicts = linearSearchConflicts;
+  minimizeBudgetCap = fastOr(cdcl::options::maxsatMinimizeBudget, 1000);
+  relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
+  levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);
+  levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
+  exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
+  nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
   // The choices no, pre, all are the policies 0, 1, 2.
   disjointCorePolicy = cdcl::options::maxsatDisjointCores();
   setIncrementalMode();

@@ -47,6 +47,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // levelGainPercent percent to the soft literals assumed at `limit`, or
   // the first one above a weight ten times lighter.
   int64_t coarseLevelBelow(int64_t limit);
+  // The highest weight below `limit` at which the soft literals weighing at
+  // least that much have at most levelDiversityPercent distinct weights per
+  // hundred literals, or the first one above a weight ten times lighter
+  // (DiverseLevels.cpp).
+  int64_t diverseLevelBelow(int64_t limit);
+  // How far apart two weights may be and still be merged into one level.
+  static constexpr int64_t kLevelWeightRatio = 10;
   // The smallest weight among the soft literals that a core negates.
   int64_t lightestSoftLiteralOf(const Vector<Literal>& coreLiterals);
   void optimize();
@@ -120,11 +127,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // ---- Totalizers of the oll strategy (Totalizers.cpp) --------------------
   // A node counts the true literals among its inputs: outputs[i] is implied
   // true when at least i + 1 of them are. Outputs are created on demand.
+  // A native root has no children: it keeps the core's literals in
+  // `inputs` and each output is one pseudo-Boolean constraint over them.
   struct TotalizerNode {
     int32_t left = -1;
     int32_t right = -1;
     int32_t size = 1;
     Vector<Literal> outputs;
+    Vector<Literal> inputs;
   };
   // A tree over the literals (a leaf is the literal itself); returns the root.
   int32_t buildTotalizer(const Vector<Literal>& inputs, int from, int to);
@@ -207,16 +217,27 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t minimizeBudgetCap = -1;
   // Weight levels coarser than one per distinct weight (0: one per weight).
   int64_t levelGainPercent = 0;
+  // Weight levels by diversity instead (0: off).
+  int64_t levelDiversityPercent = 0;
+  Vector<int64_t> levelWeights;  // scratch of diverseLevelBelow
   // Variables beyond the input's count as selectors for the engine.
   bool relaxationSelectors = false;
   // Conflicts per core-exhaustion probe (0: no exhaustion).
   int64_t exhaustConflicts = 0;
   int32_t lastTotalizerRoot = -1;  // of the latest oll core
+  // oll outputs as pseudo-Boolean constraints rather than totalizer trees.
+  bool nativeOutputs = false;
+  // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
+  Literal addNativeOutput(int32_t root, int count);
 
   // ---- Solution-improving phase (LinearSearch.cpp, LocalSearch.cpp) ------
-  // Conflicts a core-finding solve may spend before the search turns, for as
-  // many conflicts, to models below the best cost (-1: never).
+  // Conflicts a core-finding solve may spend before the search turns to
+  // models below the best cost (-1: never); twice as many after each turn.
   int64_t linearSearchConflicts = -1;
+  // Conflicts of the next turn: as many at first, twice as many only after
+  // a turn that found a better model, so that turns that find nothing do
+  // not grow with the core-finding solves.
+  int64_t linearPhaseConflicts = -1;
   // Whether the bound constraints fit the pseudo-Boolean layer's 32 bits.
   bool linearSearchFits();
   // Solves under "cost below the best cost", tightened by each better

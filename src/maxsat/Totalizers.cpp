@@ -35,6 +35,14 @@ int32_t MaxSatSolver::buildTotalizer(const Vector<Literal>& inputs, int from, in
 void MaxSatSolver::extendTotalizer(int32_t id, int count) {
   if (count > totalizerNodes[id].size) count = totalizerNodes[id].size;
   if (totalizerNodes[id].outputs.size() >= count) return;
+  if (!totalizerNodes[id].inputs.empty()) {
+    // A native root: "at least 1" is never soft, so it is only a placeholder.
+    for (int j = totalizerNodes[id].outputs.size() + 1; j <= count; j++) {
+      Literal output = j == 1 ? cdcl::undefinedLiteral : addNativeOutput(id, j);
+      totalizerNodes[id].outputs.push(output);
+    }
+    return;
+  }
   int32_t left = totalizerNodes[id].left;
   int32_t right = totalizerNodes[id].right;
   extendTotalizer(left, count);
@@ -95,7 +103,15 @@ void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
   for (Literal x : core) lowerCoreWeight(x, w);
   // An output in the core: its totalizer's next output takes the weight.
   for (Literal x : core) reachTotalizerOutput(x, w);
-  int32_t root = buildTotalizer(core, 0, core.size());
+  int32_t root;
+  if (nativeOutputs) {
+    root = totalizerNodes.size();
+    totalizerNodes.push(TotalizerNode());
+    totalizerNodes[root].size = core.size();
+    core.copyTo(totalizerNodes[root].inputs);
+  } else {
+    root = buildTotalizer(core, 0, core.size());
+  }
   addTotalizerWeight(root, 2, w);
   lastTotalizerRoot = root;
   core.clear();

@@ -138,6 +138,10 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
         in.advance();
       }
       int32_t declaredVariables = in.readInteger();
+      // The model line lists the declared variables: a negative count would
+      // hide the model, one beyond the literal codes cannot be created.
+      if (declaredVariables < 0) parseError("Negative variable count in the header: %d", declaredVariables);
+      checkedVariableNumber(declaredVariables);
       declaredClauseCount = in.readInteger();
       if (weighted) {
         // The top weight belongs to the header only when it stands on the

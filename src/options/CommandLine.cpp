@@ -37,11 +37,16 @@ void parseCommandLine(int& argc, char** argv, bool strict) {
       if (std::strncmp(rest, "-verb", 5) == 0) printOptionHelp(argv, true);
       continue;  // any other "--help..." argument vanishes
     }
-    bool consumed = false;
-    for (int k = 0; k < registry.size() && !consumed; k++) consumed = registry[k]->tryParse(argument);
+    Option* consumer = nullptr;
+    for (int k = 0; k < registry.size() && consumer == nullptr; k++)
+      if (registry[k]->tryParse(argument)) consumer = registry[k];
     Vector<Option*>& later = laterOptionRegistry();
-    for (int k = 0; k < later.size() && !consumed; k++) consumed = later[k]->tryParse(argument);
-    if (consumed) continue;
+    for (int k = 0; k < later.size() && consumer == nullptr; k++)
+      if (later[k]->tryParse(argument)) consumer = later[k];
+    if (consumer != nullptr) {
+      consumer->given = true;
+      continue;
+    }
     if (strict && argument[0] == '-') {
       std::fprintf(stderr, "ERROR! Unknown flag \"%s\". Use '--%shelp' for help.\n", argument + 1, helpPrefix);
       endProcess(1);

@@ -23,6 +23,9 @@ class Option {
   const char* helpText;
   const char* section;
   const char* typeLabel;
+  // Set when the command line gave this option, so that a switch that sets
+  // several options at once leaves the explicitly given ones alone.
+  bool given = false;
 
  protected:
   // The value text after "-name=" or "--name=", or null when text names

@@ -101,7 +101,8 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-min-budget=1000, maxsat-level-gain=300 and maxsat-exhaust=1000.",
+                      "maxsat-selectors, maxsat-min-budget=1000, maxsat-level-gain=300 and maxsat-exhaust=1000; "
+                      "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
                            "Report and use as upper bound the cost of each model on the input's soft literals "
@@ -115,6 +116,11 @@ IntOption maxsatLevelGain("FAST MAXSAT", "maxsat-level-gain",
                           "Take a lower weight level only when it adds this percentage of the soft literals "
                           "assumed so far; weights more than ten times apart are never merged (0: every distinct weight is a level).",
                           0, {0, INT32_MAX});
+IntOption maxsatLevelDiversity("FAST MAXSAT", "maxsat-level-diversity",
+                               "Weight levels by diversity, in place of maxsat-level-gain: a level takes lower "
+                               "weights until at most this many of each hundred of its soft literals have distinct "
+                               "weights (0: off).",
+                               0, {0, 100});
 IntOption maxsatMinimizeBudget("FAST MAXSAT", "maxsat-min-budget",
                                "Conflicts per core minimisation probe, at most those of the core's solve "
                                "(-1: sized by CPU time).",
@@ -133,6 +139,11 @@ BoolOption maxsatLocalSearch("FAST MAXSAT", "maxsat-local-search",
                              "hard ones (costs then on the input's soft literals).",
                              false);
 
+BoolOption maxsatNativeOutputs("FAST MAXSAT", "maxsat-native-outputs",
+                               "With maxsat-strat=oll, each output \"at least k of the core\" is one pseudo-Boolean "
+                               "constraint over the core's literals instead of totalizer clauses.",
+                               false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -146,10 +157,12 @@ namespace {
 struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
-    Option* later[] = {&maxsatFast,      &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain, &maxsatMinimizeBudget, &maxsatExhaust,   &maxsatLinearSearch,
-                       &maxsatLocalSearch, &ollNote,           &stats};
+    Option* later[] = {&maxsatFast,        &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
+                       &maxsatLevelGain,   &maxsatMinimizeBudget, &maxsatExhaust,   &maxsatLinearSearch,
+                       &maxsatLocalSearch, &maxsatNativeOutputs,  &ollNote,         &stats};
     for (Option* option : later) listLater(*option);
+    // Last, so that it joins the listing without moving its neighbours.
+    listLater(maxsatLevelDiversity);
   }
 } laterListing;
 

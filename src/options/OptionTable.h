@@ -51,8 +51,10 @@ extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
 extern IntOption maxsatLevelGain;
+extern IntOption maxsatLevelDiversity;
 extern IntOption maxsatExhaust;
 extern IntOption maxsatLinearSearch;
 extern BoolOption maxsatLocalSearch;
+extern BoolOption maxsatNativeOutputs;
 
 }  // namespace cdcl::options

@@ -114,11 +114,12 @@ void SimpSolver::registerPendingClauses() {
 void SimpSolver::collectGarbage() {
   trimWatchLists();
   ClauseArena target;
-  target.reserveWords(arena.size - arena.wasted);
+  target.startPlanning(arena.size - arena.wasted);
   purgeRemovedClauses();
   target.withSignatures = arena.withSignatures;
   relocateReferences(target);
   Solver::relocateReferences(target);
+  target.finishCompaction(arena);
   arena.moveFrom(target);
 }
 

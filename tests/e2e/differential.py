@@ -30,7 +30,9 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
           [["-maxsat-strat=%s" % s, "-maxsat-tag=%d" % t] for s in ("one-pmres", "pmres-log", "kdyn")
            for t in (2, 3)] +
           [["-no-elim"], ["-asymm", "-rcheck"]] +
-          [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"]])
+          [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"],
+           ["-maxsat-fast", "-maxsat-native-outputs"],
+           ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

@@ -52,6 +52,10 @@ class Interrupt(tt.TessarTestCase):
 
     def test_fast_configuration(self):
         self.interrupt_after_first_upper_bound(signal.SIGTERM, ("tessar-flags", "-maxsat-fast"))
+        self.interrupt_after_first_upper_bound(signal.SIGTERM,
+                                               ("tessar-flags", "-maxsat-fast", "-maxsat-native-outputs"))
+        # A technique of the switch turned off by an option given beside it.
+        self.interrupt_after_first_upper_bound(signal.SIGTERM, ("tessar-flags", "-maxsat-fast", "-maxsat-exhaust=0"))
 
     def test_solution_improving_phase(self):
         # Linear search from the first core-finding solve on, local search on

@@ -190,6 +190,10 @@ class InputErrors(tt.TessarTestCase):
         ("h 1 0\nx 1 0\n", "PARSE ERROR! Unexpected char: x\n"),
         ("p wcnf 1 1 2\n2 2147483647 0\n",
          "PARSE ERROR! Variable number too large: 2147483647 (at most 1073741824)\n"),
+        ("p wcnf -5 1 2\n2 1 0\n", "PARSE ERROR! Negative variable count in the header: -5\n"),
+        ("p cnf -1 1\n1 0\n", "PARSE ERROR! Negative variable count in the header: -1\n"),
+        ("p wcnf 2147483647 1 2\n2 1 0\n",
+         "PARSE ERROR! Variable number too large: 2147483647 (at most 1073741824)\n"),
         ("p wcnf 1 2 2\n2 1 0\n", "WARNING! DIMACS header mismatch: wrong number of clauses.\n"),
         ("p wcnf 1 0 2\n2 1 0\n", "WARNING! DIMACS header mismatch: wrong number of clauses.\n"),
     ]

@@ -17,7 +17,18 @@ STRATEGIES = ["one", "one-2", "one-neg", "one-wc", "one-neg-wc", "one-pmres", "o
 FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-selectors"], ["-maxsat-min-budget=100"],
                 ["-maxsat-level-gain=100"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
                 ["-maxsat-strat=oll", "-maxsat-exhaust=50", "-maxsat-level-gain=100", "-maxsat-disjcores=no"],
-                ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"]]
+                ["-maxsat-strat=oll", "-maxsat-native-outputs"],
+                ["-maxsat-fast", "-maxsat-native-outputs"],
+                ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"],
+                ["-maxsat-level-diversity=50"], ["-maxsat-fast", "-maxsat-level-diversity=30"],
+                ["-maxsat-fast", "-maxsat-level-diversity=100", "-maxsat-disjcores=no"]]
+# What -maxsat-fast sets, spelled out, and for each technique a value that
+# turns it off, given beside the switch (oll implies input costs).
+FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
+                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000"]
+FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
+                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0"}
+FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
 # costs; local search alone and with the rest.
@@ -25,7 +36,7 @@ IMPROVING_OPTIONS = [["-maxsat-linear=0"], ["-maxsat-linear=4"], ["-maxsat-local
                      ["-maxsat-linear=0", "-maxsat-local-search", "-maxsat-best-phase"],
                      ["-maxsat-fast", "-maxsat-linear=0"],
                      ["-maxsat-fast", "-maxsat-linear=4", "-maxsat-local-search", "-maxsat-best-phase"]]
-CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS + IMPROVING_OPTIONS
+CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS + FAST_WITH_ONE_OFF + IMPROVING_OPTIONS
 
 
 class EveryStrategy(tt.TessarTestCase):
@@ -98,6 +109,39 @@ class EveryStrategy(tt.TessarTestCase):
                     self.check(instance, result)
                     ubs = [int(l[5:]) for l in result.lines if l.startswith("c ub ")]
                     self.assertEqual([u for u in ubs if u not in costs], [])
+
+
+def search_trace(result):
+    """The output lines and the search figures of -stats, without timings."""
+    trace = [l for l in result.lines if not l.startswith("c stats")]
+    for line in result.lines:
+        if line.startswith("c stats summary search "):
+            trace += [f for f in line.split() if f.startswith(("conflicts=", "decisions=", "propagations="))]
+        elif line.startswith("c stats summary maxsat "):
+            trace.append(line)
+    return trace
+
+
+class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
+    """An option given beside -maxsat-fast wins over the switch's value for
+    it, and leaves the switch's other values as they are: the run is the
+    same as the spelled-out configuration with that one value changed."""
+
+    def test_each_technique_switched_off(self):
+        rng = random.Random(99)
+        instances = [ms.random_instance(rng, 40, 30, 160, max_weight=w) for w in (1, 1, 5, 30)]
+        paths = [tt.write_temp(self, "instance%d.wcnf" % i, inst.classic()) for i, inst in enumerate(instances)]
+        fast = [search_trace(tt.run(["-stats", "-maxsat-fast", p])) for p in paths]
+        for k, off in FAST_TECHNIQUES_OFF.items():
+            spelled = FAST_SPELLED_OUT[:k] + [off] + FAST_SPELLED_OUT[k + 1:]
+            with self.subTest(off=off):
+                switched = [search_trace(tt.run(["-stats", "-maxsat-fast", off, p])) for p in paths]
+                # The changed value takes effect ...
+                self.assertNotEqual(switched, fast)
+                # ... and nothing else changes, whichever order the flags come in.
+                for p, trace in zip(paths, switched):
+                    self.assertEqual(search_trace(tt.run(["-stats"] + spelled + [p])), trace)
+                    self.assertEqual(search_trace(tt.run(["-stats", off, "-maxsat-fast", p])), trace)
 
 
 if __name__ == "__main__":

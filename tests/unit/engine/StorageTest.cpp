@@ -2,6 +2,9 @@
 // relocation, and lazy watch-list cleaning.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "EngineTestSupport.h"
 
 namespace {
@@ -206,6 +209,64 @@ TEST(EngineArena, RelocationKeepsFieldsAndForwardsLaterReferences) {
   arena.relocate(in, target);
   EXPECT_FALSE(target[in].hasTrailingWord());
   EXPECT_EQ(target.size, 7u + 6u);
+}
+
+// Both ways of compacting must give the same arena, word for word: the
+// clauses in the order of the references, holes and unreferenced clauses
+// gone, every field carried over.
+TEST(EngineArena, CompactionInPlaceEqualsRelocationIntoAFreshArena) {
+  for (bool signatures : {false, true}) {
+    ClauseArena arena;
+    arena.withSignatures = true;
+    std::vector<ClauseRef> refs;
+    for (int i = 0; i < 40; i++) {
+      Vector<Literal> literals;
+      for (int k = 0; k < 1 + (i * 7) % 9; k++) literals.push(Literal(2 * ((i * 13 + k * 5) % 97) + (k & 1)));
+      const bool learnt = i % 3 == 0;
+      refs.push_back(arena.allocate(literals, learnt));
+      Clause& c = arena[refs.back()];
+      if (learnt) {
+        c.setLbd(uint32_t(i));
+        c.activity() = float(i) + 0.5f;
+        c.deletable = uint32_t(i & 1);
+      }
+      c.promoted = uint32_t(i % 5 == 0);
+      if (c.size > 3 && i % 4 == 1) c.removeLiteralAt(1);  // leaves a hole word
+    }
+    for (int i : {2, 7, 8, 20, 39}) {
+      arena.release(refs[size_t(i)]);
+      arena[refs[size_t(i)]].markDeleted();
+    }
+    arena.withSignatures = signatures;
+    // Reference order: scattered, with repeats; clause 11 and 30 are not
+    // referenced, deleted clause 7 is.
+    std::vector<ClauseRef> order;
+    for (int i = 0; i < 40; i++) {
+      const int pick = (i * 17) % 40;
+      if (pick == 11 || pick == 30 || pick == 2 || pick == 8 || pick == 20 || pick == 39) continue;
+      order.push_back(refs[size_t(pick)]);
+      if (i % 6 == 0) order.push_back(refs[size_t(pick)]);
+    }
+
+    ClauseArena copy(arena);
+    ClauseArena fresh;
+    fresh.withSignatures = signatures;
+    fresh.reserveWords(copy.size - copy.wasted);
+    std::vector<ClauseRef> expected = order;
+    for (ClauseRef& ref : expected) copy.relocate(ref, fresh);
+
+    ClauseArena compacted;
+    compacted.withSignatures = signatures;
+    compacted.startPlanning(arena.size - arena.wasted);
+    std::vector<ClauseRef> got = order;
+    for (ClauseRef& ref : got) arena.relocate(ref, compacted);
+    compacted.finishCompaction(arena);
+
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(compacted.size, fresh.size);
+    EXPECT_EQ(compacted.capacity, fresh.capacity);
+    EXPECT_EQ(std::memcmp(compacted.memory, fresh.memory, size_t(fresh.size) * sizeof(uint32_t)), 0);
+  }
 }
 
 TEST(EngineClause, RemoveLiteralMovesTrailingWordAndRecomputesSignature) {

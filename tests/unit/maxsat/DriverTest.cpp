@@ -123,6 +123,32 @@ TEST(MaxSatDriver, CoarseLevelsMergeCloseWeightsOnly) {
   }
 }
 
+// Levels by diversity, at most 50 distinct weights per hundred literals: a
+// level per weight where weights are shared, one level for all where they
+// are all distinct, and never across a tenfold weight gap.
+TEST(MaxSatDriver, DiverseLevelsFollowHowWeightsAreShared) {
+  struct Case {
+    std::vector<int64_t> weights;
+    int64_t limit;
+    int64_t expected;
+  };
+  const std::vector<int64_t> shared = {5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1};
+  const std::vector<Case> cases = {
+      {shared, INT64_MAX, 5},              // the first level
+      {shared, 5, 3},                      // then one per weight
+      {shared, 1, 1},                      // nothing below the lightest weight
+      {{9, 8, 7, 6, 5, 4}, INT64_MAX, 4},  // all distinct: one level for all
+      {{9, 8, 8, 8, 8, 4}, INT64_MAX, 8},  // 9 alone is too diverse, 9 and four 8s are not
+      {{100, 5, 5, 5}, INT64_MAX, 100},    // 5 is more than ten times lighter than 100
+  };
+  for (const Case& c : cases) {
+    MaxSatSolver s;
+    addSoftVariables(s, c.weights);
+    maxsatState(s).levelDiversityPercent = 50;
+    EXPECT_EQ(s.diverseLevelBelow(c.limit), c.expected) << "limit " << c.limit;
+  }
+}
+
 TEST(MaxSatDriver, DisjointPhaseAssumesInputSoftLiteralsThenSolvesTheLevelAgain) {
   RecordingSolver s;
   maxsatState(s).disjointCorePolicy = 1;

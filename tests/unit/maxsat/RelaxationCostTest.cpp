@@ -109,29 +109,56 @@ TEST(MaxSatRelaxationCost, EveryAssignmentOfSmallCores) {
 // every assignment that the cores so far allow (at least j - 1 false) must
 // cost w exactly when j or more are false, so that the lower bound plus the
 // relaxed cost is w (k - 1) for k = j - 1 and k = j.
+// The same holds with the outputs as native constraints.
 TEST(MaxSatRelaxationCost, OllChargesEachReachedOutput) {
-  for (int n = 2; n <= 6; n++) {
-    SCOPED_TRACE("core of " + std::to_string(n));
-    CoreSetup setup(n, {3}, 8);
-    setup.relax(&MaxSatSolver::coreOll, 3);
-    for (int newest = 2;; newest++) {
-      for (unsigned values = 0; values < (1u << n); values++) {
-        int falseCount = n - __builtin_popcount(values);
-        if (falseCount < newest - 1) continue;
-        EXPECT_EQ(cheapestCompletion(setup.solver, n, values), falseCount >= newest ? 3 : 0)
-            << "newest output " << newest << ", core values " << values;
+  for (int n = 2; n <= 6; n++)
+    for (bool native : {false, true}) {
+      SCOPED_TRACE("core of " + std::to_string(n) + (native ? ", native outputs" : ", totalizer"));
+      CoreSetup setup(n, {3}, 8);
+      maxsatState(setup.solver).nativeOutputs = native;
+      setup.relax(&MaxSatSolver::coreOll, 3);
+      for (int newest = 2;; newest++) {
+        for (unsigned values = 0; values < (1u << n); values++) {
+          int falseCount = n - __builtin_popcount(values);
+          if (falseCount < newest - 1) continue;
+          EXPECT_EQ(cheapestCompletion(setup.solver, n, values), falseCount >= newest ? 3 : 0)
+              << "newest output " << newest << ", core values " << values;
+        }
+        if (newest == n) break;
+        Literal soft = maxsatState(setup.solver).softLiterals.last();
+        maxsatState(setup.solver).weights[cdcl::variableOf(soft)] -= 3;
+        setup.solver.reachTotalizerOutput(cdcl::negate(soft), 3);
+        ASSERT_NE(maxsatState(setup.solver).softLiterals.last(), soft);
       }
-      if (newest == n) break;
-      Literal soft = maxsatState(setup.solver).softLiterals.last();
-      maxsatState(setup.solver).weights[cdcl::variableOf(soft)] -= 3;
-      setup.solver.reachTotalizerOutput(cdcl::negate(soft), 3);
-      ASSERT_NE(maxsatState(setup.solver).softLiterals.last(), soft);
+      // Every output exists now; reaching the last one adds nothing.
+      int softCount = maxsatState(setup.solver).softLiterals.size();
+      setup.solver.reachTotalizerOutput(cdcl::negate(maxsatState(setup.solver).softLiterals.last()), 3);
+      EXPECT_EQ(maxsatState(setup.solver).softLiterals.size(), softCount);
     }
-    // Every output exists now; reaching the last one adds nothing.
-    int softCount = maxsatState(setup.solver).softLiterals.size();
-    setup.solver.reachTotalizerOutput(cdcl::negate(maxsatState(setup.solver).softLiterals.last()), 3);
-    EXPECT_EQ(maxsatState(setup.solver).softLiterals.size(), softCount);
-  }
+}
+
+TEST(MaxSatRelaxationCost, OllNativeOutputsOfThree) {
+  // One constraint per reached output over the negated core literals (the
+  // soft literals themselves): "at least 2" is (n - 1) out + s0 + s1 + s2 >= 2.
+  CoreSetup setup(3, {1}, 8);
+  maxsatState(setup.solver).nativeOutputs = true;
+  setup.relax(&MaxSatSolver::coreOll, 1);
+  EXPECT_TRUE(setup.clauses().empty());
+  ASSERT_EQ(pbState(setup.solver).weightedConstraints.size(), 1);
+  const tessar::WeightedConstraint& atMostOne = *pbState(setup.solver).weightedConstraints[0];
+  EXPECT_EQ(atMostOne.bound, 2);
+  std::vector<std::pair<Literal, int>> terms;
+  for (int i = 0; i < atMostOne.literals.size(); i++)
+    terms.emplace_back(atMostOne.literals[i], atMostOne.coefficients[i]);
+  std::sort(terms.begin(), terms.end());
+  EXPECT_EQ(terms, (std::vector<std::pair<Literal, int>>{{P(0), 1}, {P(1), 1}, {P(2), 1}, {P(3), 2}}));
+  EXPECT_EQ(setup.newSoftLiterals(3), (std::vector<Literal>{N(3)}));
+  EXPECT_EQ(maxsatState(setup.solver).weights[3], 1);
+  // "At least 3" once a core reaches the soft output: out4 + s0 + s1 + s2 >= 1.
+  maxsatState(setup.solver).weights[3] -= 1;
+  setup.solver.reachTotalizerOutput(P(3), 1);
+  EXPECT_EQ(setup.newSoftLiterals(3), (std::vector<Literal>{N(3), N(4)}));
+  EXPECT_EQ(maxsatState(setup.solver).weights[4], 1);
 }
 
 TEST(MaxSatRelaxationCost, OllTotalizerOfThree) {

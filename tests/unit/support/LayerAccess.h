@@ -197,9 +197,11 @@ struct MaxSatTestAccess {
   LAYER_FIELD(bestModelPhases);
   LAYER_FIELD(minimizeBudgetCap);
   LAYER_FIELD(levelGainPercent);
+  LAYER_FIELD(levelDiversityPercent);
   LAYER_FIELD(relaxationSelectors);
   LAYER_FIELD(exhaustConflicts);
   LAYER_FIELD(lastTotalizerRoot);
+  LAYER_FIELD(nativeOutputs);
 };
 inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
