@@ -159,6 +159,28 @@ def wait_until_reading_stdin(testcase, proc):
     testcase.fail("the solver never read its input")
 
 
+def read_lines_until(proc, done):
+    """Reads a process's standard output line by line until a line satisfies
+    done (or the output ends) and returns the lines. It reads the pipe byte
+    by byte: a file object would read ahead into its own buffer, which a
+    later communicate() does not see, so lines after these would be lost."""
+    fd = proc.stdout.fileno()
+    lines, line = [], bytearray()
+    while True:
+        byte = os.read(fd, 1)
+        if not byte:
+            if line:
+                lines.append(line.decode())
+            return lines
+        if byte != b"\n":
+            line += byte
+            continue
+        lines.append(line.decode())
+        line = bytearray()
+        if done(lines[-1]):
+            return lines
+
+
 def is_sanitizer_build(name="tessar-flags"):
     """True when the executable was built with AddressSanitizer, which
     reserves more address space than any limit a test could set."""

@@ -24,14 +24,14 @@ class Interrupt(tt.TessarTestCase):
         path = tt.write_temp(self, "hard.wcnf", hard_instance().classic())
         argv = [tt.binary(command[0])] + list(command[1:]) + [path]
         proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        lines = []
+        remaining = [upper_bounds]
+
+        def enough(line):
+            remaining[0] -= line.startswith("c ub ")
+            return remaining[0] == 0
+
         try:
-            for raw in proc.stdout:
-                lines.append(raw.decode().rstrip("\n"))
-                if lines[-1].startswith("c ub "):
-                    upper_bounds -= 1
-                    if upper_bounds == 0:
-                        break
+            lines = tt.read_lines_until(proc, enough)
             proc.send_signal(signal_number)
             rest, err = proc.communicate(timeout=60)
         finally:

@@ -199,12 +199,8 @@ class Interrupt(tt.TessarTestCase):
         path = tt.write_temp(self, name, text)
         proc = subprocess.Popen([tt.binary()] + args + ["-stats", path], stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
-        lines = []
         try:
-            for raw in proc.stdout:
-                lines.append(raw.decode().rstrip("\n"))
-                if lines[-1].startswith(wait_for):
-                    break
+            lines = tt.read_lines_until(proc, lambda line: line.startswith(wait_for))
             proc.send_signal(signal.SIGINT)
             rest, err = proc.communicate(timeout=120)
         finally:
