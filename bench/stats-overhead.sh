@@ -37,7 +37,7 @@ mkdir -p "$work"
 for variant in on off; do
   cmake -S "$root" -B "$work/build-$variant" -DCMAKE_BUILD_TYPE=Release -DTESSAR_TESTS=OFF \
     -DTESSAR_STATS="$( [ $variant = on ] && echo ON || echo OFF )" >/dev/null
-  cmake --build "$work/build-$variant" -j"$(nproc)" --target tessar tessar-flags >/dev/null
+  cmake --build "$work/build-$variant" -j"${TESSAR_JOBS:-$(nproc)}" --target tessar tessar-flags >/dev/null
 done
 cc -O2 -shared -fPIC -o "$work/fixed_clock.so" "$here/lib/fixed_clock.c"
 table="$here/results/stats-overhead-$(date +%Y%m%d-%H%M%S).txt"

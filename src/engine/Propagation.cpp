@@ -116,7 +116,7 @@ ClauseRef Solver::propagate() {
       const int size = int(c.size);
       int chosen = 2;
       while (chosen < size && value(lits[chosen]) == valueFalse) chosen++;
-      if (chosen < size && preferNonSelectors && lits[chosen] > lastNonSelector &&
+      if (preferNonSelectors && chosen < size && lits[chosen] > lastNonSelector &&
           value(lits[chosen]) != valueTrue && level <= assumptionCount) {
         for (int k = chosen + 1; k < size; k++) {
           const Literal l = lits[k];
