@@ -126,11 +126,8 @@ def maxsat_instance(rng):
     def check(flags):
         run = tt.run(["-mode=maxsat"] + flags, text)
         outcome = ms.check_run(run.lines, run.status, instance, evaluation=evaluation)
-        if expected is None:
-            expect(outcome.kind == "unsat", "reported %s for unsatisfiable hard clauses" % outcome.kind)
-        else:
-            expect(outcome.kind == "optimum" and outcome.value == expected,
-                   "optimum %r, brute force %r" % (getattr(outcome, "value", None), expected))
+        problem = ms.optimum_mismatch(outcome, expected, "brute force")
+        expect(problem is None, problem)
     return text, check
 
 

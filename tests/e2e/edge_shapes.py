@@ -134,11 +134,8 @@ def maxsat_instance(rng):
     def check(flags):
         run = tt.run(["-mode=maxsat"] + flags, input_bytes=data)
         outcome = ms.check_run(run.lines, run.status, instance, evaluation=evaluation)
-        if expected is None:
-            expect(outcome.kind == "unsat", "reported %s for unsatisfiable hard clauses" % outcome.kind)
-        else:
-            expect(outcome.kind == "optimum" and outcome.value == expected,
-                   "optimum %r, brute force %r" % (getattr(outcome, "value", None), expected))
+        problem = ms.optimum_mismatch(outcome, expected, "brute force")
+        expect(problem is None, problem)
     return text, check
 
 
@@ -259,11 +256,8 @@ def maxsat_mid_instance(rng):
     def check(flags):
         run = tt.run(["-mode=maxsat"] + flags, text)
         outcome = ms.check_run(run.lines, run.status, instance)
-        if expected is None:
-            expect(outcome.kind == "unsat", "reported %s for unsatisfiable hard clauses" % outcome.kind)
-        else:
-            expect(outcome.kind == "optimum" and outcome.value == expected,
-                   "optimum %r, clasp %r" % (getattr(outcome, "value", None), expected))
+        problem = ms.optimum_mismatch(outcome, expected, "clasp")
+        expect(problem is None, problem)
     return text, check
 
 
@@ -303,11 +297,8 @@ def maxsat_big_instance(rng):
     def check(flags):
         run = tt.run(["-mode=maxsat"] + flags, text, timeout=600)
         outcome = ms.check_run(run.lines, run.status, instance)
-        if expected is None:
-            expect(outcome.kind == "unsat", "reported %s for unsatisfiable hard clauses" % outcome.kind)
-        else:
-            expect(outcome.kind == "optimum" and outcome.value == expected,
-                   "optimum %r, clasp %r" % (getattr(outcome, "value", None), expected))
+        problem = ms.optimum_mismatch(outcome, expected, "clasp")
+        expect(problem is None, problem)
     return text, check
 
 

@@ -290,3 +290,13 @@ def check_run(lines, status, instance, evaluation=False, model_checkable=True):
         assert cost is not None, "the model violates a hard clause"
         assert cost == optimum, "the model costs %r, the last o line says %r" % (cost, optimum)
     return Outcome("optimum", optimum)
+
+
+def optimum_mismatch(outcome, expected, reference):
+    """Why a run's outcome disagrees with the reference's optimum (None:
+    unsatisfiable hard clauses), or None when it agrees."""
+    if expected is None:
+        return None if outcome.kind == "unsat" else "reported %s for unsatisfiable hard clauses" % outcome.kind
+    if outcome.kind == "optimum" and outcome.value == expected:
+        return None
+    return "optimum %r, %s %r" % (getattr(outcome, "value", None), reference, expected)

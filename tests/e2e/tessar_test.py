@@ -181,6 +181,21 @@ def read_lines_until(proc, done):
             return lines
 
 
+def interrupt_when(argv, done, signal_number, timeout=60):
+    """Starts argv, sends it signal_number once an output line satisfies
+    done, and returns (status, every output line, standard error)."""
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        lines = read_lines_until(proc, done)
+        proc.send_signal(signal_number)
+        rest, err = proc.communicate(timeout=timeout)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return proc.returncode, lines + rest.decode().splitlines(), err
+
+
 def is_sanitizer_build(name="tessar-flags"):
     """True when the executable was built with AddressSanitizer, which
     reserves more address space than any limit a test could set."""

@@ -6,7 +6,6 @@ as a script for more instances)."""
 
 import random
 import signal
-import subprocess
 import unittest
 
 import asp_programs
@@ -80,24 +79,14 @@ class Interrupts(tt.TessarTestCase):
         for sig in (signal.SIGINT, signal.SIGTERM):
             for answers_before in (1, 3, 40):
                 with self.subTest(signal=sig, answers_before=answers_before):
-                    proc = subprocess.Popen([tt.binary(), "-mode=asp", "-n=0", path], stdout=subprocess.PIPE,
-                                            stderr=subprocess.PIPE)
                     seen = [0]
 
                     def enough(line):
                         seen[0] += line.startswith("Answer: ")
                         return seen[0] > answers_before
 
-                    try:
-                        lines = tt.read_lines_until(proc, enough)
-                        proc.send_signal(sig)
-                        rest, err = proc.communicate(timeout=60)
-                    finally:
-                        if proc.poll() is None:
-                            proc.kill()
-                            proc.wait()
-                    lines += rest.decode().splitlines()
-                    self.assertEqual((proc.returncode, lines[-1], err), (1, "s UNKNOWN", b""))
+                    status, lines, err = tt.interrupt_when([tt.binary(), "-mode=asp", "-n=0", path], enough, sig)
+                    self.assertEqual((status, lines[-1], err), (1, "s UNKNOWN", b""))
                     # The answer being written when the signal came may lack its atom line.
                     body = lines[:-1]
                     answers = [frozenset(body[i + 1].split()) for i in range(0, len(body) - 1, 2)]

@@ -4,7 +4,6 @@ status 1, after the bound lines printed so far and nothing else."""
 
 import random
 import signal
-import subprocess
 import unittest
 
 import maxsat_support as ms
@@ -23,26 +22,17 @@ class Interrupt(tt.TessarTestCase):
     def interrupt_after_first_upper_bound(self, signal_number, command=("tessar",), upper_bounds=1):
         path = tt.write_temp(self, "hard.wcnf", hard_instance().classic())
         argv = [tt.binary(command[0])] + list(command[1:]) + [path]
-        proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         remaining = [upper_bounds]
 
         def enough(line):
             remaining[0] -= line.startswith("c ub ")
             return remaining[0] == 0
 
-        try:
-            lines = tt.read_lines_until(proc, enough)
-            proc.send_signal(signal_number)
-            rest, err = proc.communicate(timeout=60)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        lines += rest.decode().splitlines()
-        self.assertEqual(proc.returncode, 1, msg=(lines[-5:], err))
+        status, lines, err = tt.interrupt_when(argv, enough, signal_number)
+        self.assertEqual(status, 1, msg=(lines[-5:], err))
         self.assertEqual(lines[-1], "s UNKNOWN")
         self.assertTrue(all(l.startswith(("o ", "c ub ")) for l in lines[:-1]), lines[-5:])
-        ms.check_run(lines, proc.returncode, hard_instance())
+        ms.check_run(lines, status, hard_instance())
 
     def test_sigterm(self):
         self.interrupt_after_first_upper_bound(signal.SIGTERM)

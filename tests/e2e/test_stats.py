@@ -6,7 +6,6 @@ import os
 import random
 import re
 import signal
-import subprocess
 import unittest
 
 import maxsat_support as ms
@@ -197,17 +196,9 @@ class Interrupt(tt.TessarTestCase):
 
     def interrupt(self, args, text, name, wait_for):
         path = tt.write_temp(self, name, text)
-        proc = subprocess.Popen([tt.binary()] + args + ["-stats", path], stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        try:
-            lines = tt.read_lines_until(proc, lambda line: line.startswith(wait_for))
-            proc.send_signal(signal.SIGINT)
-            rest, err = proc.communicate(timeout=120)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        return proc.returncode, lines + rest.decode().splitlines()
+        status, lines, _ = tt.interrupt_when([tt.binary()] + args + ["-stats", path],
+                                             lambda line: line.startswith(wait_for), signal.SIGINT, timeout=120)
+        return status, lines
 
     def check_summary_block(self, lines, groups):
         """The summary closes `lines`; returns where it starts."""
