@@ -1,4 +1,5 @@
 // The command-line flag parser and the help listing.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,9 +60,14 @@ void parseCommandLine(int& argc, char** argv, bool strict) {
 namespace {
 
 // Sorts the options by section and type, then lists them with a heading
-// per section and a blank line between types.
-void printListing(Vector<Option*>& registry, bool verbose) {
-  sortWith(registry.begin(), registry.size(), optionPrecedes);
+// per section and a blank line between types. The main listing keeps its
+// established sort, which leaves options of one section and type in no set
+// order; the later listing keeps their registration order.
+void printListing(Vector<Option*>& registry, bool verbose, bool keepRegistrationOrder) {
+  if (keepRegistrationOrder)
+    std::stable_sort(registry.begin(), registry.end(), optionPrecedes);
+  else
+    sortWith(registry.begin(), registry.size(), optionPrecedes);
   const Option* previous = nullptr;
   for (int i = 0; i < registry.size(); i++) {
     Option* option = registry[i];
@@ -78,8 +84,8 @@ void printListing(Vector<Option*>& registry, bool verbose) {
 
 void printOptionHelp(char** argv, bool verbose) {
   if (usageText != nullptr) std::fprintf(stderr, usageText, argv[0]);
-  printListing(optionRegistry(), verbose);
-  printListing(laterOptionRegistry(), verbose);
+  printListing(optionRegistry(), verbose, false);
+  printListing(laterOptionRegistry(), verbose, true);
   std::fprintf(stderr, "\nHELP OPTIONS:\n\n");
   std::fprintf(stderr, "  --%shelp        Print help message.\n", helpPrefix);
   std::fprintf(stderr, "  --%shelp-verb   Print verbose help message.\n", helpPrefix);

@@ -157,12 +157,13 @@ namespace {
 struct LaterListing {
   LaterListing() {
     maxsatStrategy.addUnlistedChoice("oll");
-    Option* later[] = {&maxsatFast,        &maxsatInputCost,      &maxsatBestPhase, &maxsatSelectors,
-                       &maxsatLevelGain,   &maxsatMinimizeBudget, &maxsatExhaust,   &maxsatLinearSearch,
-                       &maxsatLocalSearch, &maxsatNativeOutputs,  &ollNote,         &stats};
+    // Listed in this order within each section and type: a new option
+    // goes where it should appear.
+    Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
+                       &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
+                       &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
+                       &stats};
     for (Option* option : later) listLater(*option);
-    // Last, so that it joins the listing without moving its neighbours.
-    listLater(maxsatLevelDiversity);
   }
 } laterListing;
 
