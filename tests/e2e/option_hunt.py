@@ -1,0 +1,377 @@
+"""A seeded hunt for wrong answers under random combinations of the MaxSAT
+options, with brute force (tiny instances) or clasp (structured ones) as
+the reference, and with termination signals at random points.
+
+Beside edge_shapes.py, which runs fixed option lists, each instance here
+meets a handful of option sets drawn at random from every MaxSAT option
+(the fast switch with each technique off, the improving phases, weight
+levels, strategies, restarts), and the checks go further: on tiny
+instances every "c ub" value must be the cost of some model (with unit
+soft clauses alone) and every "o"
+value at most the optimum; on weights scaled by a large factor the optimum
+must scale with them; an interrupted run must have printed only bounds
+that hold.
+
+As a script:
+    python3 tests/e2e/option_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds tiny,scaled,family,signal]
+test_option_hunt.py runs a few of each kind."""
+
+import argparse
+import multiprocessing
+import os
+import random
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import edge_shapes  # noqa: E402
+import maxsat_support as ms  # noqa: E402
+import tessar_test as tt  # noqa: E402
+
+INT64_MAX = (1 << 63) - 1
+TIMEOUT = 60  # seconds per run of a family instance; clasp solved each within 20
+
+# Each technique of the fast switch turned off beside it, then the options
+# that the switch leaves off turned on beside it.
+FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-min-budget=-1"],
+                 ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
+                 ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
+                 ["-maxsat-local-search"], ["-maxsat-best-phase"]]
+
+# Every MaxSAT option with the values worth drawing.
+CHOICES = [
+    ("-maxsat-strat=", ["oll", "oll", "one-pmres", "kdyn", "pmres", "one", "one-wc", "one-neg", "one-2",
+                        "pmres-log", "pmres-reverse", "pmres-split-conj", "one-pmres-2", "one-neg-wc"]),
+    ("-maxsat-disjcores=", ["no", "pre", "all"]),
+    ("-maxsat-tag=", ["2", "3", "8", "100"]),
+    ("-maxsat-exhaust=", ["0", "1", "10", "1000"]),
+    ("-maxsat-linear=", ["-1", "0", "1", "10", "1000"]),
+    ("-maxsat-level-gain=", ["0", "50", "300"]),
+    ("-maxsat-min-budget=", ["-1", "0", "1", "100"]),
+    ("-maxsat-level-diversity=", ["0", "1", "30", "100"]),
+    ("-K=", ["0.01", "0.3", "0.8", "0.99"]),
+    ("-rnd-freq=", ["0", "0.1"]),
+]
+SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
+            "maxsat-native-outputs", "elim", "asymm"]
+
+
+def random_flags(rng):
+    flags = []
+    for name in SWITCHES:
+        r = rng.random()
+        if r < 0.3:
+            flags.append("-" + name)
+        elif r < 0.45:
+            flags.append("-no-" + name)
+    for prefix, values in CHOICES:
+        if rng.random() < 0.35:
+            flags.append(prefix + rng.choice(values))
+    rng.shuffle(flags)
+    return flags
+
+
+def configurations(rng, count):
+    """The fixed configuration, the fast switch, one fast variant and random sets."""
+    fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS)
+    return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
+
+
+# ---- Tiny instances: brute force knows every model's cost -----------------
+
+def distinct_weights(rng, count):
+    kind = rng.choice(["wide", "pow2", "huge", "huge-one", "near-top"])
+    if kind == "wide":
+        return rng.sample(range(1, 10 ** rng.randint(2, 12)), count) if count < 100 else [1] * count
+    if kind == "pow2":
+        return [1 << rng.randint(0, 55) for _ in range(count)]
+    share = INT64_MAX // max(count, 1)
+    if kind == "huge":  # distinct weights whose sum comes within a few units of the largest accepted total
+        weights = [share - rng.randint(0, share // 3) for _ in range(count)]
+        weights[0] += INT64_MAX - 1 - sum(weights) - rng.randint(0, 2)
+        return weights
+    if kind == "huge-one":  # one weight dwarfs the others
+        weights = [rng.randint(1, 1000) for _ in range(count)]
+        weights[rng.randrange(count)] = INT64_MAX - 1000 * count
+        return weights
+    return [rng.randint(1, 3) for _ in range(count)]
+
+
+def tiny_instance(rng):
+    n = rng.randint(1, 11)
+    kind = rng.choice(["mixed", "hard-only", "soft-only", "units", "cut", "cover", "sched"])
+
+    def clause(lo, hi):
+        return [rng.choice([1, -1]) * rng.randint(1, n) for _ in range(rng.randint(lo, hi))]
+
+    hard, soft = [], []
+    if kind == "cut":
+        edges = {tuple(sorted(rng.sample(range(1, n + 1), 2))) for _ in range(2 * n)} if n > 1 else set()
+        for a, b in sorted(edges):
+            soft += [[a, b], [-a, -b]]
+    elif kind == "cover":
+        for _ in range(rng.randint(1, 2 * n)):
+            a, b = rng.randint(1, n), rng.randint(1, n)
+            hard.append([a, b])
+        soft = [[-v] for v in range(1, n + 1)]
+    elif kind == "sched":  # jobs in slots: each job somewhere, slots hold one, preferences soft
+        slots = rng.randint(1, 3)
+        jobs = max(1, n // slots)
+        n = jobs * slots
+        var = lambda j, s: j * slots + s + 1  # noqa: E731
+        for j in range(jobs):
+            hard.append([var(j, s) for s in range(slots)])
+        for s in range(slots):
+            for a in range(jobs):
+                for b in range(a + 1, jobs):
+                    if rng.random() < 0.6:
+                        hard.append([-var(a, s), -var(b, s)])
+        soft = [[var(rng.randrange(jobs), rng.randrange(slots))] for _ in range(2 * jobs)]
+        soft += [[-var(rng.randrange(jobs), rng.randrange(slots))] for _ in range(jobs)]
+    else:
+        if kind != "soft-only":
+            hard = [clause(1, 3) for _ in range(rng.randint(1, 3 * n))]
+        if kind != "hard-only":
+            soft = [clause(1, 3) for _ in range(rng.randint(1, 3 * n))]
+        if kind == "units" or rng.random() < 0.3:  # repeated and contradictory unit soft clauses
+            for _ in range(rng.randint(1, 2 * n)):
+                soft.append([rng.choice([1, -1]) * rng.randint(1, min(n, 3))])
+        if hard and soft and rng.random() < 0.2:
+            soft.append(list(rng.choice(hard)))
+    weights = distinct_weights(rng, len(soft)) if soft else []
+    if kind == "units" and rng.random() < 0.5:
+        weights = [rng.choice([2, 3, 5]) for _ in soft]  # equal pairs cancel
+    instance = ms.Instance(n, hard, list(zip(weights, soft)))
+    if sum(weights) > INT64_MAX:
+        return tiny_instance(rng)
+    text = instance.evaluation() if rng.random() < 0.3 else classic_text(rng, instance)
+    instance = ms.parse_wcnf(text)
+    costs = model_costs(instance)
+    optimum = min(costs) if costs else None
+    evaluation = not text.startswith("p")
+    # A soft clause of several literals is relaxed by a variable that may be
+    # false in a model that satisfies the clause: "c ub" counts the relaxed
+    # cost then, an upper bound on the model's own cost. With unit soft
+    # clauses alone every "c ub" is the cost of a model.
+    units_only = all(len(c) == 1 for _, c in instance.soft)
+
+    def check(flags):
+        run = tt.run(["-mode=maxsat"] + flags, text)
+        outcome = ms.check_run(run.lines, run.status, instance, evaluation=evaluation)
+        problem = ms.optimum_mismatch(outcome, optimum, "brute force")
+        edge_shapes.expect(problem is None, problem)
+        for line in run.lines:
+            if line.startswith("c ub ") and units_only:
+                edge_shapes.expect(int(line[5:]) in costs, "%s is the cost of no model" % line)
+            elif line.startswith("o ") and optimum is not None:
+                edge_shapes.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
+    return text, check
+
+
+def classic_text(rng, instance):
+    total = sum(w for w, _ in instance.soft)
+    top = rng.choice([total + 1, INT64_MAX]) if total < INT64_MAX else INT64_MAX
+    if any(w == top for w, _ in instance.soft):
+        top = INT64_MAX if top != INT64_MAX else total + 1
+    lines = ["p wcnf %d %d %d" % (instance.num_vars, len(instance.hard) + len(instance.soft), top)]
+    lines += [" ".join(map(str, [top] + c + [0])) for c in instance.hard]
+    lines += [" ".join(map(str, [w] + c + [0])) for w, c in instance.soft]
+    return "\n".join(lines) + "\n"
+
+
+def model_costs(instance):
+    """Costs of all models over the mentioned variables, by bit masks."""
+    variables = sorted({abs(l) for c in instance.hard for l in c} | {abs(l) for _, c in instance.soft for l in c})
+    index = {v: i for i, v in enumerate(variables)}
+
+    def masks(c):
+        return (sum(1 << index[l] for l in set(c) if l > 0), sum(1 << index[-l] for l in set(c) if l < 0))
+
+    full = (1 << len(variables)) - 1
+    hard = [masks(c) for c in instance.hard]
+    soft = [(w,) + masks(c) for w, c in instance.soft]
+    costs = set()
+    for bits in range(full + 1):
+        other = ~bits & full
+        if all(bits & p or other & q for p, q in hard):
+            costs.add(sum(w for w, p, q in soft if not (bits & p or other & q)))
+    return costs
+
+
+# ---- Structured families against clasp ---------------------------------------
+
+def family_instance(rng, small_weights=True):
+    shape = rng.choice(["cut", "cover", "sched", "3sat"])
+    hard, soft = [], []
+    heavy = rng.random() < 0.5
+    weight = (lambda: rng.randint(1, 1000)) if heavy else (lambda: rng.choice([1, 1, 2, 3]))
+    if shape == "cut":
+        n = rng.randint(16, 40)
+        edges = {tuple(sorted(rng.sample(range(1, n + 1), 2))) for _ in range(rng.randint(n, 2 * n))}
+        for a, b in sorted(edges):
+            w = weight()
+            soft += [(w, [a, b]), (w, [-a, -b])]
+    elif shape == "cover":
+        n = rng.randint(20, 60)
+        for _ in range(rng.randint(n, 2 * n)):
+            hard.append(rng.sample(range(1, n + 1), 2))
+        soft = [(weight(), [-v]) for v in range(1, n + 1)]
+    elif shape == "sched":
+        jobs, slots = rng.randint(4, 9), rng.randint(2, 4)
+        n = jobs * slots
+        var = lambda j, s: j * slots + s + 1  # noqa: E731
+        for j in range(jobs):
+            hard.append([var(j, s) for s in range(slots)])
+        for s in range(slots):
+            for a in range(jobs):
+                for b in range(a + 1, jobs):
+                    if rng.random() < 0.5:
+                        hard.append([-var(a, s), -var(b, s)])
+        soft = [(weight(), [var(rng.randrange(jobs), rng.randrange(slots))]) for _ in range(3 * jobs)]
+    else:
+        n = rng.randint(20, 40)
+        hard = tt.random_cnf(rng, n, rng.randint(0, n))
+        soft = [(weight(), c) for c in tt.random_cnf(rng, n, rng.randint(3 * n, 6 * n))]
+    instance = ms.Instance(n, hard, soft)
+    status, _, optimum = edge_shapes.clasp_summary(instance.classic().encode(), ["--time-limit=20"])
+    if status not in ("OPTIMUM FOUND", "UNSATISFIABLE"):
+        return family_instance(rng)
+    return instance, (optimum or 0) if status == "OPTIMUM FOUND" else None
+
+
+def family_check_instance(rng):
+    instance, optimum = family_instance(rng)
+    text = instance.classic()
+
+    def check(flags):
+        run = tt.run(["-mode=maxsat"] + flags, text, timeout=TIMEOUT)
+        outcome = ms.check_run(run.lines, run.status, instance)
+        problem = ms.optimum_mismatch(outcome, optimum, "clasp")
+        edge_shapes.expect(problem is None, problem)
+    return text, check
+
+
+def scaled_instance(rng):
+    """A family instance with every weight multiplied by a factor that brings
+    the total near the 64-bit limit: the optimum scales by the same factor."""
+    instance, optimum = family_instance(rng)
+    total = sum(w for w, _ in instance.soft)
+    factor = INT64_MAX // (total + 1) - rng.randint(0, 3)
+    scaled = ms.Instance(instance.num_vars, instance.hard, [(w * factor, c) for w, c in instance.soft])
+    text = classic_text(rng, scaled)
+
+    def check(flags):
+        run = tt.run(["-mode=maxsat"] + flags, text, timeout=TIMEOUT)
+        outcome = ms.check_run(run.lines, run.status, scaled)
+        problem = ms.optimum_mismatch(outcome, None if optimum is None else optimum * factor, "clasp x factor")
+        edge_shapes.expect(problem is None, problem)
+    return text, check
+
+
+def signal_instance(rng):
+    """A family instance interrupted after a random number of lines or a
+    random delay: status 1, "s UNKNOWN" last, bounds on the right side of
+    the optimum; or, when the run ended first, the full check."""
+    instance, optimum = family_instance(rng)
+    text = instance.classic()
+    folder = os.environ.get("TMPDIR", "/tmp")
+    path = os.path.join(folder, "hunt-%d-%d.wcnf" % (os.getpid(), rng.randrange(1 << 30)))
+    with open(path, "w") as f:
+        f.write(text)
+    after_lines, delay = rng.randint(0, 6), rng.choice([0, 0.001, 0.01, 0.05, 0.2])
+    signal_number = rng.choice([signal.SIGINT, signal.SIGTERM])
+
+    def check(flags):
+        argv = [tt.binary("tessar-flags"), "-mode=maxsat"] + flags + [path]
+        proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            count = [0]
+
+            def done(line):
+                count[0] += 1
+                return count[0] >= after_lines
+            lines = tt.read_lines_until(proc, done) if after_lines else []
+            time.sleep(delay)
+            proc.send_signal(signal_number)
+            rest, err = proc.communicate(timeout=120)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        lines += rest.decode().splitlines()
+        if proc.returncode == -signal_number and not lines:
+            return  # the signal came before the handler was installed
+        outcome = ms.check_run(lines, proc.returncode, instance)
+        if outcome.kind == "unknown":
+            edge_shapes.expect(err == b"", "standard error %r" % err[:200])
+            for line in lines:
+                if optimum is not None and line.startswith("c ub "):
+                    edge_shapes.expect(int(line[5:]) >= optimum, "%s below the optimum %d" % (line, optimum))
+                if optimum is not None and line.startswith("o "):
+                    edge_shapes.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
+            edge_shapes.expect(optimum is not None or not any(l.startswith("c ub ") for l in lines),
+                               "an upper bound for unsatisfiable hard clauses")
+        else:
+            problem = ms.optimum_mismatch(outcome, optimum, "clasp")
+            edge_shapes.expect(problem is None, problem)
+    return text, check, path
+
+
+KINDS = {"tiny": (tiny_instance, 6), "family": (family_check_instance, 4), "scaled": (scaled_instance, 3),
+         "signal": (signal_instance, 4)}
+
+
+def hunt_one(job):
+    kind, seed, k = job
+    rng = random.Random("hunt-%s-%d-%d" % (kind, seed, k))
+    made = KINDS[kind][0](rng)
+    text, check = made[0], made[1]
+    results = []
+    try:
+        for flags in configurations(rng, KINDS[kind][1]):
+            try:
+                check(flags)
+                results.append((flags, None))
+            except AssertionError as fault:
+                results.append((flags, str(fault)[:300]))
+            except subprocess.TimeoutExpired:
+                results.append((flags, "TIMEOUT after %d s" % TIMEOUT))
+    finally:
+        if len(made) > 2:
+            os.unlink(made[2])
+    return kind, k, text, results
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--instances", type=int, default=100)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--kinds", default="tiny,scaled,family,signal")
+    parser.add_argument("--keep", help="folder for the inputs of mismatches")
+    options = parser.parse_args()
+    jobs = [(kind, options.seed, k) for kind in options.kinds.split(",") for k in range(options.instances)]
+    runs, faults = {}, 0
+    with multiprocessing.Pool(options.jobs) as pool:
+        for kind, k, text, results in pool.imap_unordered(hunt_one, jobs):
+            runs[kind] = runs.get(kind, 0) + len(results)
+            for flags, fault in results:
+                if fault:
+                    faults += 1
+                    print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault),
+                          flush=True)
+                    if options.keep:
+                        os.makedirs(options.keep, exist_ok=True)
+                        with open(os.path.join(options.keep, "%s-%d-%d.wcnf" % (kind, options.seed, k)), "w") as f:
+                            f.write(text)
+    for kind, count in sorted(runs.items()):
+        print("%-7s %6d runs" % (kind, count))
+    print("%d mismatches" % faults)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
