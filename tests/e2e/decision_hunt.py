@@ -31,7 +31,7 @@ CHOICES = [
     ("-K=", ["0.01", "0.8", "0.99"]), ("-R=", ["1.01", "1.4", "4.9"]), ("-firstReduceDB=", ["1", "100", "2000"]),
     ("-rnd-seed=", ["1", "7", "91648253"]), ("-var-decay=", ["0.5", "0.8", "0.95"]),
 ]
-SWITCHES = ["elim", "asymm", "rcheck", "rnd-init"]
+SWITCHES = ["elim", "asymm", "rcheck", "rnd-init", "stats"]
 
 
 def random_flags(rng):
@@ -45,6 +45,12 @@ def random_flags(rng):
     flags += [prefix + rng.choice(values) for prefix, values in CHOICES if rng.random() < 0.3]
     rng.shuffle(flags)
     return flags
+
+
+def without_statistics(run):
+    """The run without the lines of -stats, which change nothing else."""
+    kept = [l for l in run.stdout.splitlines(keepends=True) if not l.startswith("c stats ")]
+    return tt.Run(run.status, "".join(kept), run.stderr)
 
 
 def configurations(rng):
@@ -105,7 +111,7 @@ def counted(mode, maker):
         wanted = rng.choice([0, 0, 1, 2, 7, 100]) if total < 3000 else rng.choice([1, 50, 500])
 
         def check(flags):
-            run = tt.run(["-mode=%s" % mode, "-n=%d" % wanted] + flags, text)
+            run = without_statistics(tt.run(["-mode=%s" % mode, "-n=%d" % wanted] + flags, text))
             edge_shapes.count_check(run, wanted, total, holds, num_vars)
         return text, check
     return instance
@@ -117,7 +123,7 @@ def asp_instance(rng):
     wanted = rng.choice([0, 0, 1, 2, 5])
 
     def check(flags):
-        result = asp_programs.solve(text, n=wanted, extra=flags)
+        result = asp_programs.AspRun(without_statistics(tt.run(["-mode=asp", "-n=%d" % wanted] + flags, text)))
         count = min(wanted, len(expected)) if wanted else len(expected)
         expect(len(set(result.answers)) == len(result.answers) == count,
                "%d answer sets printed, %d wanted of %d" % (len(result.answers), count, len(expected)))
@@ -163,6 +169,7 @@ def signal_instance(rng):
     def check(flags):
         argv = [tt.binary("tessar-flags"), "-mode=%s" % mode, "-n=0"] + flags
         status, lines, err = signalled_run(argv, text, after_lines, delay, signal_number)
+        lines = [l for l in lines if not l.startswith("c stats ")]
         if status == -signal_number and not lines:
             return  # the signal came before the handler was installed
         expect(err == b"", "standard error %r" % err[:200])

@@ -56,7 +56,7 @@ CHOICES = [
     ("-rnd-freq=", ["0", "0.1"]),
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
-            "maxsat-native-outputs", "elim", "asymm"]
+            "maxsat-native-outputs", "elim", "asymm", "stats"]
 
 
 def random_flags(rng):
@@ -72,6 +72,17 @@ def random_flags(rng):
             flags.append(prefix + rng.choice(values))
     rng.shuffle(flags)
     return flags
+
+
+def without_statistics(lines):
+    """The output lines other than those of -stats, which change nothing else."""
+    return [l for l in lines if not l.startswith("c stats ")]
+
+
+def run_maxsat(flags, text, timeout=300):
+    run = tt.run(["-mode=maxsat"] + flags, text, timeout=timeout)
+    run.lines = without_statistics(run.lines)
+    return run
 
 
 def configurations(rng, count):
@@ -152,23 +163,40 @@ def tiny_instance(rng):
     costs = model_costs(instance)
     optimum = min(costs) if costs else None
     evaluation = not text.startswith("p")
-    # A soft clause of several literals is relaxed by a variable that may be
-    # false in a model that satisfies the clause: "c ub" counts the relaxed
-    # cost then, an upper bound on the model's own cost. With unit soft
-    # clauses alone every "c ub" is the cost of a model.
+    # "c ub" is the cost of the relaxed problem: a soft clause of several
+    # literals is relaxed by a variable that may be false in a model that
+    # satisfies the clause, and after cores the relaxed soft literals stand
+    # for the input's. Both give an upper bound on the model's own cost.
+    # Where the bound is counted on the input's soft literals and these are
+    # all unit clauses, every "c ub" is the cost of a model.
     units_only = all(len(c) == 1 for _, c in instance.soft)
 
     def check(flags):
-        run = tt.run(["-mode=maxsat"] + flags, text)
+        run = run_maxsat(flags, text)
         outcome = ms.check_run(run.lines, run.status, instance, evaluation=evaluation)
         problem = ms.optimum_mismatch(outcome, optimum, "brute force")
         edge_shapes.expect(problem is None, problem)
         for line in run.lines:
-            if line.startswith("c ub ") and units_only:
+            if line.startswith("c ub ") and units_only and counts_input_cost(flags):
                 edge_shapes.expect(int(line[5:]) in costs, "%s is the cost of no model" % line)
             elif line.startswith("o ") and optimum is not None:
                 edge_shapes.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
     return text, check
+
+
+def counts_input_cost(flags):
+    """Whether the run counts its upper bounds on the input's soft literals
+    (the last of repeated options counts)."""
+    last = {}
+    for flag in flags:
+        name, _, value = flag.lstrip("-").partition("=")
+        if name.startswith("no-"):
+            last[name[3:]] = False
+        else:
+            last[name] = value or True
+    fast = last.get("maxsat-fast", False)
+    return bool(last.get("maxsat-input-cost", fast) or last.get("maxsat-strat", "oll" if fast else "") == "oll"
+                or last.get("maxsat-local-search", False))
 
 
 def classic_text(rng, instance):
@@ -247,7 +275,7 @@ def family_check_instance(rng):
     text = instance.classic()
 
     def check(flags):
-        run = tt.run(["-mode=maxsat"] + flags, text, timeout=TIMEOUT)
+        run = run_maxsat(flags, text, timeout=TIMEOUT)
         outcome = ms.check_run(run.lines, run.status, instance)
         problem = ms.optimum_mismatch(outcome, optimum, "clasp")
         edge_shapes.expect(problem is None, problem)
@@ -264,7 +292,7 @@ def scaled_instance(rng):
     text = classic_text(rng, scaled)
 
     def check(flags):
-        run = tt.run(["-mode=maxsat"] + flags, text, timeout=TIMEOUT)
+        run = run_maxsat(flags, text, timeout=TIMEOUT)
         outcome = ms.check_run(run.lines, run.status, scaled)
         problem = ms.optimum_mismatch(outcome, None if optimum is None else optimum * factor, "clasp x factor")
         edge_shapes.expect(problem is None, problem)
@@ -301,7 +329,7 @@ def signal_instance(rng):
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
-        lines += rest.decode().splitlines()
+        lines = without_statistics(lines + rest.decode().splitlines())
         if proc.returncode == -signal_number and not lines:
             return  # the signal came before the handler was installed
         outcome = ms.check_run(lines, proc.returncode, instance)
