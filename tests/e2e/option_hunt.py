@@ -373,6 +373,18 @@ def hunt_one(job):
     return kind, k, text, results
 
 
+def hunt(kinds, instances, seed, jobs=1):
+    """Runs `instances` instances of each kind under their configurations.
+    Returns (runs per kind, mismatches as (kind, k, flags, reason, input))."""
+    work = [(kind, seed, k) for kind in kinds for k in range(instances)]
+    runs, mismatches = {}, []
+    with multiprocessing.Pool(jobs) as pool:
+        for kind, k, text, results in pool.imap_unordered(hunt_one, work):
+            runs[kind] = runs.get(kind, 0) + len(results)
+            mismatches += [(kind, k, flags, fault, text) for flags, fault in results if fault]
+    return runs, mismatches
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--instances", type=int, default=100)
@@ -381,24 +393,17 @@ def main():
     parser.add_argument("--kinds", default="tiny,scaled,family,signal")
     parser.add_argument("--keep", help="folder for the inputs of mismatches")
     options = parser.parse_args()
-    jobs = [(kind, options.seed, k) for kind in options.kinds.split(",") for k in range(options.instances)]
-    runs, faults = {}, 0
-    with multiprocessing.Pool(options.jobs) as pool:
-        for kind, k, text, results in pool.imap_unordered(hunt_one, jobs):
-            runs[kind] = runs.get(kind, 0) + len(results)
-            for flags, fault in results:
-                if fault:
-                    faults += 1
-                    print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault),
-                          flush=True)
-                    if options.keep:
-                        os.makedirs(options.keep, exist_ok=True)
-                        with open(os.path.join(options.keep, "%s-%d-%d.wcnf" % (kind, options.seed, k)), "w") as f:
-                            f.write(text)
+    runs, mismatches = hunt(options.kinds.split(","), options.instances, options.seed, options.jobs)
+    for kind, k, flags, fault, text in mismatches:
+        print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault))
+        if options.keep:
+            os.makedirs(options.keep, exist_ok=True)
+            with open(os.path.join(options.keep, "%s-%d-%d.wcnf" % (kind, options.seed, k)), "w") as f:
+                f.write(text)
     for kind, count in sorted(runs.items()):
         print("%-7s %6d runs" % (kind, count))
-    print("%d mismatches" % faults)
-    sys.exit(1 if faults else 0)
+    print("%d mismatches" % len(mismatches))
+    sys.exit(1 if mismatches else 0)
 
 
 if __name__ == "__main__":
