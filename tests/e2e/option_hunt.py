@@ -14,9 +14,11 @@ that hold.
 
 As a script:
     python3 tests/e2e/option_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds tiny,scaled,family,signal]
-test_option_hunt.py runs a few of each kind."""
+(kind "corpus" takes the shared corpus's MaxSAT files beside the repository,
+interrupted after CORPUS_SECONDS)test_option_hunt.py runs a few of each kind."""
 
 import argparse
+import gzip
 import multiprocessing
 import os
 import random
@@ -33,6 +35,7 @@ import tessar_test as tt  # noqa: E402
 
 INT64_MAX = (1 << 63) - 1
 TIMEOUT = 60  # seconds per run of a family instance; clasp solved each within 20
+CORPUS_SECONDS = 20
 
 # Each technique of the fast switch turned off beside it, then the options
 # that the switch leaves off turned on beside it.
@@ -348,8 +351,55 @@ def signal_instance(rng):
     return text, check, path
 
 
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "bench")
+
+
+def corpus_files():
+    """(path, optimum or None) of the shared corpus's MaxSAT files with a
+    reference answer that a peer reached within two seconds."""
+    if not hasattr(corpus_files, "cache"):
+        corpus_files.cache = []
+        with open(os.path.join(CORPUS, "REFERENCE.tsv")) as f:
+            for line in f:
+                path, mode, status, value, seconds = line.rstrip("\n").split("\t")[:5]
+                if mode == "maxsat" and status in ("OPTIMUM", "UNSAT") and float(seconds) < 2:
+                    corpus_files.cache.append((os.path.join(CORPUS, path), int(value) if status == "OPTIMUM" else None))
+    return corpus_files.cache
+
+
+def corpus_instance(rng):
+    """A corpus file with its reference optimum, solved for at most
+    CORPUS_SECONDS and then sent SIGTERM: the bounds printed must hold."""
+    path, optimum = rng.choice(corpus_files())
+    with open(path, "rb") as f:
+        data = f.read()
+    text = gzip.decompress(data).decode() if data[:2] == b"\x1f\x8b" else data.decode()
+    instance = ms.parse_wcnf(text)
+    evaluation = not any(l.startswith("p ") for l in text.splitlines())
+
+    def check(flags):
+        proc = subprocess.Popen([tt.binary("tessar-flags"), "-mode=maxsat"] + flags + [path],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            out, err = proc.communicate(timeout=CORPUS_SECONDS)
+        except subprocess.TimeoutExpired:
+            proc.send_signal(signal.SIGTERM)
+            out, err = proc.communicate(timeout=60)
+        lines = without_statistics(out.decode().splitlines())
+        outcome = ms.check_run(lines, proc.returncode, instance, evaluation=evaluation)
+        if outcome.kind != "unknown":
+            problem = ms.optimum_mismatch(outcome, optimum, "the reference")
+            edge_shapes.expect(problem is None, "%s: %s" % (path, problem))
+        for line in lines:
+            if optimum is not None and line.startswith("c ub "):
+                edge_shapes.expect(int(line[5:]) >= optimum, "%s: %s below the optimum %d" % (path, line, optimum))
+            if optimum is not None and line.startswith("o "):
+                edge_shapes.expect(int(line[2:]) <= optimum, "%s: %s above the optimum %d" % (path, line, optimum))
+    return path, check
+
+
 KINDS = {"tiny": (tiny_instance, 6), "family": (family_check_instance, 4), "scaled": (scaled_instance, 3),
-         "signal": (signal_instance, 4)}
+         "signal": (signal_instance, 4), "corpus": (corpus_instance, 3)}
 
 
 def hunt_one(job):
