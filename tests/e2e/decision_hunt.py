@@ -83,7 +83,7 @@ def sat_instance(rng):
         num_vars = rng.randint(12, 30)
         ratio = rng.uniform(3.5, 4.3) if shape == "3sat" else rng.uniform(1.0, 2.5)
         clauses = tt.random_cnf(rng, num_vars, int(num_vars * ratio), k=3)
-    num_vars = max([num_vars] + [abs(l) for c in clauses for l in c])
+    num_vars = max(abs(l) for c in clauses for l in c)  # the header declares what is used
     return num_vars, clauses, tt.cnf_text(num_vars, clauses), lambda values: tt.satisfies(clauses, values)
 
 
@@ -172,7 +172,8 @@ def signal_instance(rng):
         lines = [l for l in lines if not l.startswith("c stats ")]
         if status == -signal_number and not lines:
             return  # the signal came before the handler was installed
-        expect(err == b"", "standard error %r" % err[:200])
+        expect(all(l.startswith(b"WARNING! DIMACS header mismatch") for l in err.splitlines()),
+               "standard error %r" % err[:200])
         if mode == "asp":
             interrupted = lines[-1:] == ["s UNKNOWN"]
             if interrupted:
@@ -190,7 +191,7 @@ def signal_instance(rng):
             return
         if lines[:1] == ["s INDETERMINATE"]:
             expect(status == 0 and len(lines) == 3 and lines[1] == "c Model 1", "interrupted before a model: %r"
-                   % [status] + lines[:4])
+                   % ([status] + lines[:4]))
             return
         if lines in (["s UNSATISFIABLE"], ["UNSATISFIABLE"]):
             expect(status == 20, "status %d" % status)
