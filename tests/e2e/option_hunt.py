@@ -6,18 +6,17 @@ Beside edge_shapes.py, which runs fixed option lists, each instance here
 meets a handful of option sets drawn at random from every MaxSAT option
 (the fast switch with each technique off, the improving phases, weight
 levels, strategies, restarts), and the checks go further: on tiny
-instances every "c ub" value must be the cost of some model (with unit
-soft clauses alone) and every "o"
-value at most the optimum; on weights scaled by a large factor the optimum
-must scale with them; an interrupted run must have printed only bounds
-that hold.
-
-The instances and their checks are in maxsat_hunt_instances.py.
+instances every "o" value is at most the optimum and, where the bound is
+counted on unit soft clauses of the input, every "c ub" value is the cost
+of some model; on weights scaled by a large factor the optimum scales
+with them; an interrupted run has printed only bounds that hold. The
+instances and their checks are in maxsat_hunt_instances.py.
 
 As a script:
     python3 tests/e2e/option_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds tiny,scaled,family,signal]
-(kind "corpus" takes the shared corpus's MaxSAT files beside the repository,
-interrupted after CORPUS_SECONDS)test_option_hunt.py runs a few of each kind."""
+Kind "corpus" takes the MaxSAT files of the shared corpus beside the
+repository, each run ended by SIGTERM after CORPUS_SECONDS at the latest.
+test_option_hunt.py runs a few instances of each kind."""
 
 import argparse
 import multiprocessing
