@@ -41,11 +41,16 @@ def run_maxsat(flags, text, timeout=300):
 # ---- Tiny instances: brute force knows every model's cost -----------------
 
 def distinct_weights(rng, count):
-    kind = rng.choice(["wide", "pow2", "huge", "huge-one", "near-top"])
+    kind = rng.choice(["wide", "pow2", "huge", "huge-one", "near-top", "word"])
     if kind == "wide":
         return rng.sample(range(1, 10 ** rng.randint(2, 12)), count) if count < 100 else [1] * count
     if kind == "pow2":
         return [1 << rng.randint(0, 55) for _ in range(count)]
+    if kind == "word":  # distinct weights whose total lies at a 32-bit limit (linear search's bound)
+        limit = rng.choice([1 << 31, 1 << 32]) + rng.randint(-2, 2)
+        weights = rng.sample(range(1, limit // count + 1), count) if limit // count >= count else [1] * count
+        weights[0] += max(0, limit - sum(weights))
+        return weights
     share = INT64_MAX // max(count, 1)
     if kind == "huge":  # distinct weights whose sum comes within a few units of the largest accepted total
         weights = [share - rng.randint(0, share // 3) for _ in range(count)]
