@@ -160,6 +160,7 @@ def signal_instance(rng):
     mode = rng.choice(["sat", "pbs", "asp"])
     after_lines, delay = rng.randint(0, 12), rng.choice([0.001, 0.01, 0.05])
     signal_number = rng.choice([signal.SIGINT, signal.SIGTERM])
+    wanted = rng.choice([0, 0, 1, 3])
     if mode == "asp":
         text = asp_programs.random_ground_program(rng, atoms=rng.randint(10, 30))
         expected = {frozenset(a) for a in asp_programs.clasp_answer_sets(text)}
@@ -167,7 +168,7 @@ def signal_instance(rng):
         num_vars, _, text, holds = (sat_instance if mode == "sat" else pb_instance)(rng)
 
     def check(flags):
-        argv = [tt.binary("tessar-flags"), "-mode=%s" % mode, "-n=0"] + flags
+        argv = [tt.binary("tessar-flags"), "-mode=%s" % mode, "-n=%d" % wanted] + flags
         status, lines, err = signalled_run(argv, text, after_lines, delay, signal_number)
         lines = [l for l in lines if not l.startswith("c stats ")]
         if status == -signal_number and not lines:
@@ -185,8 +186,10 @@ def signal_instance(rng):
             expect(set(result.answers) <= expected, "not an answer set: %r" % (set(result.answers) - expected))
             expect(len(set(result.answers)) == len(result.answers), "an answer set printed twice")
             expect(result.numbers == list(range(1, len(result.numbers) + 1)), "answer numbers %r" % result.numbers)
+            expect(not wanted or len(result.answers) <= wanted, "more answer sets than wanted")
             if not interrupted:
-                expect(set(result.answers) == expected and status == (10 if expected else 20),
+                count = min(wanted, len(expected)) if wanted else len(expected)
+                expect(len(result.answers) == count and status == (10 if expected else 20),
                        "a finished run: %d of %d answer sets, status %d" % (len(result.answers), len(expected), status))
             return
         if lines[:1] == ["s INDETERMINATE"]:
@@ -206,6 +209,7 @@ def signal_instance(rng):
             expect(holds(values), "a printed model is no model: %r" % body[i + 1][:100])
             keys.add(tt.model_key(values, num_vars))
         expect(len(keys) == len(body) // 2, "a model was printed twice")
+        expect(not wanted or len(keys) <= wanted, "%d models printed, %d wanted" % (len(keys), wanted))
     return text, check
 
 
