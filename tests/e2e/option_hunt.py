@@ -52,7 +52,7 @@ CHOICES = [
     ("-sub-lim=", ["0", "2", "1000"]),
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
-            "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats"]
+            "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model"]
 
 
 def random_flags(rng):
