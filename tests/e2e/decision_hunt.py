@@ -148,7 +148,13 @@ def signalled_run(argv, data, after_lines, delay, signal_number):
         lines = tt.read_lines_until(proc, done) if after_lines else []
         time.sleep(delay)
         proc.send_signal(signal_number)
-        rest, err = proc.communicate(timeout=120)
+        try:
+            rest, err = proc.communicate(timeout=20 if not after_lines else 120)
+        except subprocess.TimeoutExpired:
+            # A signal before the solver exists is ignored (the handler has
+            # nobody to tell), and a long enumeration then goes on: once more.
+            proc.send_signal(signal_number)
+            rest, err = proc.communicate(timeout=120)
     finally:
         if proc.poll() is None:
             proc.kill()
