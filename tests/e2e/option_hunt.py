@@ -34,7 +34,7 @@ import maxsat_hunt_instances as mhi  # noqa: E402
 FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-min-budget=-1"],
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
-                 ["-maxsat-local-search"], ["-maxsat-best-phase"]]
+                 ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -50,9 +50,11 @@ CHOICES = [
     ("-K=", ["0.01", "0.3", "0.8", "0.99"]),
     ("-rnd-freq=", ["0", "0.1"]),
     ("-sub-lim=", ["0", "2", "1000"]),
+    ("-maxsat-min-share=", ["0", "1", "10", "100"]),
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
-            "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model"]
+            "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
+            "maxsat-trim"]
 
 
 def random_flags(rng):
