@@ -36,6 +36,8 @@ void releaseArenaMemory(void* region, size_t bytes) {
   if (region != nullptr) munmap(region, bytes);
 }
 
+bool arenaMemoryArrivesZeroed() { return true; }
+
 #else
 
 void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
@@ -43,6 +45,8 @@ void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
 void* resizeArenaMemory(void* region, size_t, size_t newBytes) { return std::realloc(region, newBytes); }
 
 void releaseArenaMemory(void* region, size_t) { std::free(region); }
+
+bool arenaMemoryArrivesZeroed() { return false; }
 
 #endif
 

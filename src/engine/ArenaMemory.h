@@ -15,5 +15,8 @@ namespace cdcl {
 void* reserveArenaMemory(size_t bytes);
 void* resizeArenaMemory(void* region, size_t oldBytes, size_t newBytes);
 void releaseArenaMemory(void* region, size_t bytes);
+// True where fresh memory and the room added by a resize arrive zeroed
+// (pages from the system); false where the general heap serves.
+bool arenaMemoryArrivesZeroed();
 
 }  // namespace cdcl

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/Clause.h"
+#include "engine/ListTable.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
 
@@ -56,7 +57,7 @@ class WatchFamily {
  private:
   void purgeDirtyLists(const ClauseArena& arena);
 
-  Vector<WatchList> lists;
+  ListTable<WatchEntry> lists;  // WatchList = Vector<WatchEntry>
   Vector<uint8_t> dirty;
   Vector<Literal> dirtyLiterals;
 };
