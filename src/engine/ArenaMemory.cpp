@@ -16,6 +16,9 @@
 #define TESSAR_ARENA_IN_PAGES 1
 #include <sys/mman.h>
 #endif
+#if defined(TESSAR_ARENA_IN_PAGES) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace cdcl {
 
@@ -38,6 +41,12 @@ void releaseArenaMemory(void* region, size_t bytes) {
 
 bool arenaMemoryArrivesZeroed() { return true; }
 
+void returnFreeHeapPages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 #else
 
 void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
@@ -47,6 +56,8 @@ void* resizeArenaMemory(void* region, size_t, size_t newBytes) { return std::rea
 void releaseArenaMemory(void* region, size_t) { std::free(region); }
 
 bool arenaMemoryArrivesZeroed() { return false; }
+
+void returnFreeHeapPages() {}
 
 #endif
 
