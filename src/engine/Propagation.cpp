@@ -144,7 +144,9 @@ ClauseRef Solver::propagate() {
         assign(first, ref);
       }
     }
-    watchers.shrink(int(i - j));
+    // Not written when nothing left: the list of a literal in no clause
+    // stays an untouched page (see ListTable).
+    if (i != j) watchers.shrink(int(i - j));
     if (conflict != noClause) break;
   }
 
