@@ -98,8 +98,11 @@ ClauseRef Solver::propagate() {
 
     WatchList& watchers = longLists[p];
     WatchEntry* i = watchers.begin();
-    WatchEntry* j = i;
     WatchEntry* const end = watchers.end();
+    // The satisfied clauses at the front of the list keep their entries in
+    // place: they are passed over without being copied.
+    while (i != end && value(i->guard) == valueTrue) i++;
+    WatchEntry* j = i;
     while (i != end) {
       // A true guard: the clause is satisfied, keep the entry as it is.
       const Literal guard = i->guard;
