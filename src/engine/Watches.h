@@ -29,6 +29,9 @@ class WatchFamily {
   WatchList& watchList(Literal l) { return lists[l]; }
   const WatchList& watchList(Literal l) const { return lists[l]; }
   WatchList& operator[](Literal l) { return lists[l]; }
+  // The list of literal 0; the list of l is at offset l. For loops that keep
+  // the base in a register (it does not move while no literal is added).
+  WatchList* allLists() { return lists.begin(); }
 
   void markDirty(Literal l) {
     if (!dirty[l]) {
