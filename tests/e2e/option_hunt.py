@@ -104,15 +104,20 @@ def hunt_one(job):
     return kind, k, text, results
 
 
-def hunt(kinds, instances, seed, jobs=1):
-    """Runs `instances` instances of each kind under their configurations.
-    Returns (runs per kind, mismatches as (kind, k, flags, reason, input))."""
+def hunt(kinds, instances, seed, jobs=1, report=None):
+    """Runs `instances` instances of each kind under their configurations,
+    telling report(mismatch) of each as it comes. Returns (runs per kind,
+    mismatches as (kind, k, flags, reason, input))."""
     work = [(kind, seed, k) for kind in kinds for k in range(instances)]
     runs, mismatches = {}, []
     with multiprocessing.Pool(jobs) as pool:
         for kind, k, text, results in pool.imap_unordered(hunt_one, work):
             runs[kind] = runs.get(kind, 0) + len(results)
-            mismatches += [(kind, k, flags, fault, text) for flags, fault in results if fault]
+            for flags, fault in results:
+                if fault:
+                    mismatches.append((kind, k, flags, fault, text))
+                    if report:
+                        report(mismatches[-1])
     return runs, mismatches
 
 
@@ -124,13 +129,16 @@ def main():
     parser.add_argument("--kinds", default="tiny,scaled,family,signal")
     parser.add_argument("--keep", help="folder for the inputs of mismatches")
     options = parser.parse_args()
-    runs, mismatches = hunt(options.kinds.split(","), options.instances, options.seed, options.jobs)
-    for kind, k, flags, fault, text in mismatches:
-        print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault))
+
+    def report(mismatch):
+        kind, k, flags, fault, text = mismatch
+        print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault), flush=True)
         if options.keep:
             os.makedirs(options.keep, exist_ok=True)
             with open(os.path.join(options.keep, "%s-%d-%d.wcnf" % (kind, options.seed, k)), "w") as f:
                 f.write(text)
+
+    runs, mismatches = hunt(options.kinds.split(","), options.instances, options.seed, options.jobs, report)
     for kind, count in sorted(runs.items()):
         print("%-7s %6d runs" % (kind, count))
     print("%d mismatches" % len(mismatches))
