@@ -175,17 +175,23 @@ void SimpSolver::queueTouchedClauses() {
 }
 
 bool SimpSolver::isImpliedByPropagation(const Vector<Literal>& literals) {
+  // Root literals may still wait for clause propagation (the pseudo-Boolean
+  // reader puts its implications on the trail between clauses). The probe
+  // propagates them at level 1; the backtrack would count them as done.
+  const int rootHead = propagationHead;
   openDecisionLevel();
   for (int i = 0; i < literals.size(); i++) {
     Literal l = literals[i];
     if (isTrue(l)) {
       backtrackTo(0);
+      propagationHead = rootHead;
       return false;
     }
     if (isUnassigned(l)) enqueue(negate(l));
   }
   bool implied = propagate() != noClause;
   backtrackTo(0);
+  propagationHead = rootHead;
   return implied;
 }
 

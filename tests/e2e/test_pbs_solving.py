@@ -117,6 +117,19 @@ class Solving(tt.TessarTestCase):
         self.assertStatus(result, 10)
         self.assertEqual(result.lines, ["s SATISFIABLE", "c Model 1", "v 1 2 3"])
 
+    def test_reader_implications_survive_the_implied_clause_check(self):
+        # The equality puts x1 and x2 on the trail at the root while its
+        # other half is the clause (-x1 or -x2); the check of the next clause
+        # (-rcheck) must leave them to be propagated, or that clause is never
+        # seen false. sub-lim=2 keeps subsumption from removing it first.
+        text = "+43 x3 +10 x1 +29 x2 = 34 ;\n+1 x1 +1 x4 +1 x5 = 1 ;\n"
+        for flags in (["-rcheck", "-sub-lim=2"], ["-rcheck", "-sub-lim=2", "-no-elim"],
+                      ["-rcheck", "-sub-lim=2", "-asymm", "-n=0"]):
+            with self.subTest(flags=flags):
+                result = tt.run(PBS + flags, text)
+                self.assertStatus(result, 20)
+                self.assertIn(result.lines, (["s UNSATISFIABLE"], ["UNSATISFIABLE"]))
+
     def test_enumerating_an_unsatisfiable_problem(self):
         num_vars, constraints = pigeonhole(4, 3)
         result = self.solve(num_vars, constraints, "-n=0")

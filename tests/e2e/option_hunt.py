@@ -1,0 +1,141 @@
+"""A seeded hunt for wrong answers under random combinations of the MaxSAT
+options, with brute force (tiny instances) or clasp (structured ones) as
+the reference, and with termination signals at random points.
+
+Beside edge_shapes.py, which runs fixed option lists, each instance here
+meets a handful of option sets drawn at random from every MaxSAT option
+(the fast switch with each technique off, the improving phases, weight
+levels, strategies, restarts), and the checks go further: on tiny
+instances every "o" value is at most the optimum and, where the bound is
+counted on unit soft clauses of the input, every "c ub" value is the cost
+of some model; on weights scaled by a large factor the optimum scales
+with them; an interrupted run has printed only bounds that hold. The
+instances and their checks are in maxsat_hunt_instances.py.
+
+As a script:
+    python3 tests/e2e/option_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds tiny,scaled,family,signal]
+Kind "corpus" takes the MaxSAT files of the shared corpus beside the
+repository, each run ended by SIGTERM after CORPUS_SECONDS at the latest.
+test_option_hunt.py runs a few instances of each kind."""
+
+import argparse
+import multiprocessing
+import os
+import random
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import maxsat_hunt_instances as mhi  # noqa: E402
+
+# Each technique of the fast switch turned off beside it, then the options
+# that the switch leaves off turned on beside it.
+FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-min-budget=-1"],
+                 ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
+                 ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
+                 ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"]]
+
+# Every MaxSAT option with the values worth drawing.
+CHOICES = [
+    ("-maxsat-strat=", ["oll", "oll", "one-pmres", "kdyn", "pmres", "one", "one-wc", "one-neg", "one-2",
+                        "pmres-log", "pmres-reverse", "pmres-split-conj", "one-pmres-2", "one-neg-wc"]),
+    ("-maxsat-disjcores=", ["no", "pre", "all"]),
+    ("-maxsat-tag=", ["2", "3", "8", "100"]),
+    ("-maxsat-exhaust=", ["0", "1", "10", "1000"]),
+    ("-maxsat-linear=", ["-1", "0", "1", "10", "1000"]),
+    ("-maxsat-level-gain=", ["0", "50", "300"]),
+    ("-maxsat-min-budget=", ["-1", "0", "1", "100"]),
+    ("-maxsat-level-diversity=", ["0", "1", "30", "100"]),
+    ("-K=", ["0.01", "0.3", "0.8", "0.99"]),
+    ("-rnd-freq=", ["0", "0.1"]),
+    ("-sub-lim=", ["0", "2", "1000"]),
+    ("-maxsat-min-share=", ["0", "1", "10", "100"]),
+]
+SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
+            "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
+            "maxsat-trim"]
+
+
+def random_flags(rng):
+    flags = []
+    for name in SWITCHES:
+        r = rng.random()
+        if r < 0.3:
+            flags.append("-" + name)
+        elif r < 0.45:
+            flags.append("-no-" + name)
+    for prefix, values in CHOICES:
+        if rng.random() < 0.35:
+            flags.append(prefix + rng.choice(values))
+    rng.shuffle(flags)
+    return flags
+
+
+def configurations(rng, count):
+    """The fixed configuration, the fast switch, one fast variant and random sets."""
+    fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS)
+    return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
+
+
+
+KINDS = {"tiny": (mhi.tiny_instance, 6), "family": (mhi.family_check_instance, 4), "scaled": (mhi.scaled_instance, 3),
+         "signal": (mhi.signal_instance, 4), "corpus": (mhi.corpus_instance, 3)}
+
+
+def hunt_one(job):
+    kind, seed, k = job
+    rng = random.Random("hunt-%s-%d-%d" % (kind, seed, k))
+    made = KINDS[kind][0](rng)
+    text, check = made[0], made[1]
+    results = []
+    try:
+        for flags in configurations(rng, KINDS[kind][1]):
+            try:
+                check(flags)
+                results.append((flags, None))
+            except AssertionError as fault:
+                results.append((flags, str(fault)[:300]))
+            except subprocess.TimeoutExpired:
+                results.append((flags, "TIMEOUT after %d s" % mhi.TIMEOUT))
+    finally:
+        if len(made) > 2:
+            os.unlink(made[2])
+    return kind, k, text, results
+
+
+def hunt(kinds, instances, seed, jobs=1):
+    """Runs `instances` instances of each kind under their configurations.
+    Returns (runs per kind, mismatches as (kind, k, flags, reason, input))."""
+    work = [(kind, seed, k) for kind in kinds for k in range(instances)]
+    runs, mismatches = {}, []
+    with multiprocessing.Pool(jobs) as pool:
+        for kind, k, text, results in pool.imap_unordered(hunt_one, work):
+            runs[kind] = runs.get(kind, 0) + len(results)
+            mismatches += [(kind, k, flags, fault, text) for flags, fault in results if fault]
+    return runs, mismatches
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--instances", type=int, default=100)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--kinds", default="tiny,scaled,family,signal")
+    parser.add_argument("--keep", help="folder for the inputs of mismatches")
+    options = parser.parse_args()
+    runs, mismatches = hunt(options.kinds.split(","), options.instances, options.seed, options.jobs)
+    for kind, k, flags, fault, text in mismatches:
+        print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault))
+        if options.keep:
+            os.makedirs(options.keep, exist_ok=True)
+            with open(os.path.join(options.keep, "%s-%d-%d.wcnf" % (kind, options.seed, k)), "w") as f:
+                f.write(text)
+    for kind, count in sorted(runs.items()):
+        print("%-7s %6d runs" % (kind, count))
+    print("%d mismatches" % len(mismatches))
+    sys.exit(1 if mismatches else 0)
+
+
+if __name__ == "__main__":
+    main()
