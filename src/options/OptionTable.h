@@ -50,6 +50,7 @@ extern BoolOption maxsatInputCost;
 extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern BoolOption maxsatSelectors;
+extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;
 extern IntOption maxsatLevelDiversity;
 extern IntOption maxsatExhaust;

@@ -21,7 +21,8 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast", "-maxsat-native-outputs"],
                 ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"],
                 ["-maxsat-level-diversity=50"], ["-maxsat-fast", "-maxsat-level-diversity=30"],
-                ["-maxsat-fast", "-maxsat-level-diversity=100", "-maxsat-disjcores=no"]]
+                ["-maxsat-fast", "-maxsat-level-diversity=100", "-maxsat-disjcores=no"],
+                ["-maxsat-fast", "-maxsat-selector-rule=relaxed"], ["-maxsat-selectors", "-maxsat-selector-rule=equal"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
@@ -142,6 +143,43 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
                 for p, trace in zip(paths, switched):
                     self.assertEqual(search_trace(tt.run(["-stats"] + spelled + [p])), trace)
                     self.assertEqual(search_trace(tt.run(["-stats", off, "-maxsat-fast", p])), trace)
+
+
+class SelectorRule(tt.TessarTestCase):
+    """-maxsat-selector-rule decides from the soft clauses as read whether
+    the selectors apply: the run is then the one with selectors, otherwise
+    the one without, search figures included."""
+
+    def test_rule_follows_the_soft_clauses(self):
+        rng = random.Random(17)
+        shapes = {"units, one weight": (1, 1), "units, weighted": (1, 20),
+                  "clauses, one weight": (3, 1), "clauses, weighted": (3, 20)}
+        # For each shape, whether the rule applies the selectors.
+        cases = [("relaxed", "units, one weight", False), ("relaxed", "units, weighted", False),
+                 ("relaxed", "clauses, one weight", True), ("relaxed", "clauses, weighted", True),
+                 ("equal", "units, one weight", True), ("equal", "units, weighted", False),
+                 ("equal", "clauses, one weight", True), ("equal", "clauses, weighted", False)]
+        paths = {}
+        for name, (length, weight) in shapes.items():
+            if length == 1:
+                # Units on distinct variables, so that no two merge into one
+                # soft literal of a summed weight.
+                instance = ms.random_instance(rng, 40, 60, 0)
+                instance.soft = [(rng.randint(1, weight), [rng.choice([v, -v])]) for v in rng.sample(range(1, 41), 30)]
+            else:
+                # Every clause soft, of two or three literals: cores over
+                # the relaxation variables.
+                instance = ms.random_instance(rng, 30, 0, 180, max_weight=weight)
+                instance.soft = [(w, c) for w, c in instance.soft if len(c) > 1] + [(weight, [1, 2, 3])]
+            paths[name] = tt.write_temp(self, name.replace(" ", "").replace(",", "-") + ".wcnf", instance.classic())
+        for rule, shape, applies in cases:
+            with self.subTest(rule=rule, shape=shape):
+                p = paths[shape]
+                ruled = search_trace(tt.run(["-stats", "-maxsat-fast", "-maxsat-selector-rule=" + rule, p]))
+                with_selectors = search_trace(tt.run(["-stats", "-maxsat-fast", p]))
+                without = search_trace(tt.run(["-stats", "-maxsat-fast", "-no-maxsat-selectors", p]))
+                self.assertNotEqual(with_selectors, without)
+                self.assertEqual(ruled, with_selectors if applies else without)
 
 
 if __name__ == "__main__":
