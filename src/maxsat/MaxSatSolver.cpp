@@ -82,7 +82,7 @@ MaxSatSolver::MaxSatSolver()
   linearPhaseConflicts = linearSearchConflicts;
   minimizeBudgetCap = fastOr(cdcl::options::maxsatMinimizeBudget, 1000);
   relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
-  selectorRule = fastOr(cdcl::options::maxsatSelectorRule, 0);
+  selectorRule = fastOr(cdcl::options::maxsatSelectorRule, 1);
   levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);

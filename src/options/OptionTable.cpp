@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-exhaust=1000 and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-exhaust=1000 and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",

@@ -32,7 +32,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
           [["-no-elim"], ["-asymm", "-rcheck"]] +
           [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"],
            ["-maxsat-fast", "-maxsat-native-outputs"],
-           ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"]])
+           ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
+           ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

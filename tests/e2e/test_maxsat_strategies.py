@@ -26,9 +26,9 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
-                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3"]
+                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
-                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8"}
+                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -131,6 +131,9 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
     def test_each_technique_switched_off(self):
         rng = random.Random(99)
         instances = [ms.random_instance(rng, 40, 30, 160, max_weight=w) for w in (1, 1, 5, 30)]
+        # Unit soft clauses only: the selector rule of the switch turns the
+        # selectors off.
+        instances.append(ms.random_instance(rng, 40, 40, 60, max_weight=5, max_len=1))
         paths = [tt.write_temp(self, "instance%d.wcnf" % i, inst.classic()) for i, inst in enumerate(instances)]
         fast = [search_trace(tt.run(["-stats", "-maxsat-fast", p])) for p in paths]
         for k, off in FAST_TECHNIQUES_OFF.items():
@@ -176,7 +179,7 @@ class SelectorRule(tt.TessarTestCase):
             with self.subTest(rule=rule, shape=shape):
                 p = paths[shape]
                 ruled = search_trace(tt.run(["-stats", "-maxsat-fast", "-maxsat-selector-rule=" + rule, p]))
-                with_selectors = search_trace(tt.run(["-stats", "-maxsat-fast", p]))
+                with_selectors = search_trace(tt.run(["-stats", "-maxsat-fast", "-maxsat-selector-rule=always", p]))
                 without = search_trace(tt.run(["-stats", "-maxsat-fast", "-no-maxsat-selectors", p]))
                 self.assertNotEqual(with_selectors, without)
                 self.assertEqual(ruled, with_selectors if applies else without)
