@@ -32,7 +32,7 @@ void filterAgainstCore(Vector<Literal>& list, int count, const Vector<Literal>& 
 }  // namespace
 
 void MaxSatSolver::trimCore(Vector<Literal>& core) {
-  if (core.size() <= 1) return;
+  if (core.size() <= 1 || !trimCores) return;
   const TrimmingTimer timer;
   for (int pass = 1;; pass++) {
     assumptions.clear();
@@ -87,9 +87,12 @@ void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
   int step = 1;
 
   const uint64_t start = conflicts;
+  // The share of `spent`, without overflow.
+  const uint64_t allowed =
+      spent / 100 * uint64_t(minimizeSharePercent) + spent % 100 * uint64_t(minimizeSharePercent) / 100;
   // A smaller core cannot help once the bounds meet.
   while (lowerBound + w < upperBound) {
-    if (minimizeBudgetCap >= 0 && conflicts - start > spent) break;
+    if (minimizeBudgetCap >= 0 && conflicts - start > allowed) break;
     if (fixed + step < candidates.size()) {
       int before = assumptions.size();
       while (assumptions.size() < fixed + step) assumptions.push(candidates[assumptions.size()]);

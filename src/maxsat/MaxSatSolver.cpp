@@ -81,6 +81,8 @@ MaxSatSolver::MaxSatSolver()
   linearSearchConflicts = fastOr(cdcl::options::maxsatLinearSearch, -1);
   linearPhaseConflicts = linearSearchConflicts;
   minimizeBudgetCap = fastOr(cdcl::options::maxsatMinimizeBudget, 1000);
+  minimizeSharePercent = cdcl::options::maxsatMinimizeShare();
+  trimCores = cdcl::options::maxsatTrim();
   relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
   selectorRule = fastOr(cdcl::options::maxsatSelectorRule, 1);
   levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);

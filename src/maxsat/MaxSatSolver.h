@@ -215,6 +215,10 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // With a cap, minimisation as a whole spends at most the conflicts of
   // the solve that found the core.
   int64_t minimizeBudgetCap = -1;
+  // Under a cap, the percentage of the core's solve conflicts that
+  // minimisation may spend: hard cores barely shrink for their cost.
+  int64_t minimizeSharePercent = 100;
+  bool trimCores = true;
   // Weight levels coarser than one per distinct weight (0: one per weight).
   int64_t levelGainPercent = 0;
   // Weight levels by diversity instead (0: off).

@@ -149,6 +149,14 @@ BoolOption maxsatNativeOutputs("FAST MAXSAT", "maxsat-native-outputs",
                                "constraint over the core's literals instead of totalizer clauses.",
                                false);
 
+IntOption maxsatMinimizeShare("FAST MAXSAT", "maxsat-min-share",
+                              "With maxsat-min-budget, the percentage of the core's own solve conflicts that "
+                              "minimising that core may spend in all.",
+                              100, {0, 100});
+
+BoolOption maxsatTrim("FAST MAXSAT", "maxsat-trim",
+                      "Solve each core's soft literals again until the core stops shrinking.", true);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -167,7 +175,7 @@ struct LaterListing {
     Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
-                       &maxsatSelectorRule, &stats};
+                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -49,6 +49,8 @@ extern BoolOption maxsatFast;
 extern BoolOption maxsatInputCost;
 extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
+extern IntOption maxsatMinimizeShare;
+extern BoolOption maxsatTrim;
 extern BoolOption maxsatSelectors;
 extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;

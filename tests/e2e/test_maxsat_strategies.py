@@ -22,6 +22,10 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"],
                 ["-maxsat-level-diversity=50"], ["-maxsat-fast", "-maxsat-level-diversity=30"],
                 ["-maxsat-fast", "-maxsat-level-diversity=100", "-maxsat-disjcores=no"],
+                ["-maxsat-fast", "-maxsat-min-share=0"], ["-maxsat-min-budget=100", "-maxsat-min-share=20"],
+                ["-no-maxsat-trim"],
+                ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0",
+                 "-maxsat-disjcores=no", "-no-maxsat-selectors"],
                 ["-maxsat-fast", "-maxsat-selector-rule=relaxed"], ["-maxsat-selectors", "-maxsat-selector-rule=equal"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
