@@ -197,29 +197,39 @@ int Solver::placeBackjumpLiteral(Vector<Literal>& learnt) {
   return levelOf(variableOf(t));
 }
 
+// Hot during minimisation: the tables are read through locals, since the
+// byte stores of the marks would make the compiler read every field again.
 bool Solver::isRedundant(Literal p, uint32_t levelSignature) {
+  uint8_t* const marks = analysisMark.begin();
+  const ReasonAndLevel* const reasons = reasonAndLevel.begin();
+  const TruthValue* const vals = values.begin();
+  uint32_t* const memory = arena.memory;
   redundancyStack.clear();
   redundancyStack.push(p);
   const int top = toClear.size();
   while (redundancyStack.size() > 0) {
-    const ClauseRef reason = reasonOf(variableOf(redundancyStack.last()));
+    const ClauseRef reason = reasons[variableOf(redundancyStack.last())].reason;
     redundancyStack.pop();
-    Clause& c = arena[reason];
-    if (c.size == 2 && isFalse(c[0])) {
-      Literal t = c[0];
-      c[0] = c[1];
-      c[1] = t;
+    Literal* const lits = reinterpret_cast<Clause*>(memory + reason)->literals();
+    const int size = int(reinterpret_cast<Clause*>(memory + reason)->size);
+    // A two-literal reason may hold its implied literal in either place.
+    if (size == 2 && TruthValue(vals[variableOf(lits[0])] ^ (lits[0] & 1)) == valueFalse) {
+      const Literal t = lits[0];
+      lits[0] = lits[1];
+      lits[1] = t;
     }
-    for (int k = 1; k < int(c.size); k++) {
-      const Literal q = c[k];
+    for (int k = 1; k < size; k++) {
+      const Literal q = lits[k];
       const Variable v = variableOf(q);
-      if (analysisMark[v] || levelOf(v) == 0) continue;
-      if (reasonOf(v) != noClause && ((1u << (uint32_t(levelOf(v)) & 31)) & levelSignature) != 0) {
-        analysisMark[v] = 1;
+      if (marks[v]) continue;
+      const ReasonAndLevel implied = reasons[v];
+      if (implied.level == 0) continue;
+      if (implied.reason != noClause && ((1u << (uint32_t(implied.level) & 31)) & levelSignature) != 0) {
+        marks[v] = 1;
         redundancyStack.push(q);
         toClear.push(q);
       } else {
-        for (int m = top; m < toClear.size(); m++) analysisMark[variableOf(toClear[m])] = 0;
+        for (int m = top; m < toClear.size(); m++) marks[variableOf(toClear[m])] = 0;
         toClear.truncate(top);
         return false;
       }

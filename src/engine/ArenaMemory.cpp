@@ -16,6 +16,9 @@
 #define TESSAR_ARENA_IN_PAGES 1
 #include <sys/mman.h>
 #endif
+#if defined(TESSAR_ARENA_IN_PAGES) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace cdcl {
 
@@ -36,6 +39,14 @@ void releaseArenaMemory(void* region, size_t bytes) {
   if (region != nullptr) munmap(region, bytes);
 }
 
+bool arenaMemoryArrivesZeroed() { return true; }
+
+void returnFreeHeapPages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 #else
 
 void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
@@ -43,6 +54,10 @@ void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
 void* resizeArenaMemory(void* region, size_t, size_t newBytes) { return std::realloc(region, newBytes); }
 
 void releaseArenaMemory(void* region, size_t) { std::free(region); }
+
+bool arenaMemoryArrivesZeroed() { return false; }
+
+void returnFreeHeapPages() {}
 
 #endif
 

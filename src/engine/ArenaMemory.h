@@ -15,5 +15,12 @@ namespace cdcl {
 void* reserveArenaMemory(size_t bytes);
 void* resizeArenaMemory(void* region, size_t oldBytes, size_t newBytes);
 void releaseArenaMemory(void* region, size_t bytes);
+// True where fresh memory and the room added by a resize arrive zeroed
+// (pages from the system); false where the general heap serves.
+bool arenaMemoryArrivesZeroed();
+// Gives the whole free pages inside the general heap back to the system
+// (where the C library can), so that memory just freed by many small blocks
+// is not counted again when a large copy is made next.
+void returnFreeHeapPages();
 
 }  // namespace cdcl

@@ -30,12 +30,20 @@ ClauseRef Solver::propagate() {
   ClauseRef conflict = noClause;
   int64_t processed = 0;
 
-  // Neither the value tables nor the arena grow during propagation, so raw
-  // pointers into them stay valid for the whole call.
+  // Neither the value tables, the arena nor the table of watch lists grow
+  // during propagation, so raw pointers into them stay valid for the whole
+  // call. The trail's count and the propagation head live in locals too:
+  // the byte stores of the value tables may alias any memory, so fields
+  // would be read again after each of them.
   TruthValue* const vals = values.begin();
   TruthValue* const literalVals = literalValues.begin();
   ReasonAndLevel* const reasons = reasonAndLevel.begin();
   uint32_t* const memory = arena.memory;
+  WatchList* const longLists = longWatches.allLists();
+  const WatchList* const binaryLists = binaryWatches.allLists();
+  Literal* const trailLiterals = trail.begin();  // room for every variable
+  int trailEnd = trail.size();
+  int head = propagationHead;
   const int32_t level = decisionLevel();
   // Selectors only exist in incremental mode; the literal codes of the
   // variables up to selectorThreshold end at lastNonSelector.
@@ -52,30 +60,49 @@ ClauseRef Solver::propagate() {
     literalVals[l] = valueTrue;
     literalVals[l ^ 1] = valueFalse;
     reasons[l >> 1] = ReasonAndLevel{reason, level};
-    trail.pushUnchecked(l);  // the trail has room for every variable
+    trailLiterals[trailEnd++] = l;
   };
 
-  while (propagationHead < trail.size()) {
-    const Literal p = trail[propagationHead++];
+  while (head < trailEnd) {
+    const Literal p = trailLiterals[head++];
     const Literal falseLiteral = negate(p);
     processed++;
+    // While this literal's lists are visited, the next literal's lists are
+    // fetched, and the list heads of the one after it (two steps, since a
+    // list's place is read from its head).
+    if (head < trailEnd) {
+      const Literal next = trailLiterals[head];
+      __builtin_prefetch(binaryLists[next].begin());
+      __builtin_prefetch(longLists[next].begin());
+      if (head + 1 < trailEnd) {
+        __builtin_prefetch(binaryLists + trailLiterals[head + 1]);
+        __builtin_prefetch(longLists + trailLiterals[head + 1]);
+      }
+    }
 
     // Two-literal clauses: the guard is the clause's other literal. False
     // means conflict; undefined means it is implied.
     {
-      const WatchList& binaries = binaryWatches[p];
+      const WatchList& binaries = binaryLists[p];
       for (const WatchEntry *w = binaries.begin(), *end = binaries.end(); w != end; w++) {
         const Literal other = w->guard;
         const TruthValue v = value(other);
-        if (v == valueFalse) return w->ref;
+        if (v == valueFalse) {
+          trail.takeWritten(trailEnd);
+          propagationHead = head;
+          return w->ref;
+        }
         if (v & 2) assign(other, w->ref);
       }
     }
 
-    WatchList& watchers = longWatches[p];
+    WatchList& watchers = longLists[p];
     WatchEntry* i = watchers.begin();
-    WatchEntry* j = i;
     WatchEntry* const end = watchers.end();
+    // The satisfied clauses at the front of the list keep their entries in
+    // place: they are passed over without being copied.
+    while (i != end && value(i->guard) == valueTrue) i++;
+    WatchEntry* j = i;
     while (i != end) {
       // A true guard: the clause is satisfied, keep the entry as it is.
       const Literal guard = i->guard;
@@ -97,6 +124,10 @@ ClauseRef Solver::propagate() {
       const Literal first = lits[0] ^ lits[1] ^ falseLiteral;
       lits[0] = first;
       lits[1] = falseLiteral;
+      // The third literal is the likeliest new watch: its list head is
+      // fetched while the other watched literal is tested.
+      const int size = int(c.size);
+      __builtin_prefetch(longLists + negate(lits[size > 2 ? 2 : 1]));
 
       // The other watched literal is true: keep the entry, guarded by it.
       // (When it is the guard, it is not true: that was tested above.)
@@ -113,7 +144,6 @@ ClauseRef Solver::propagate() {
       // comes first, the scan goes on for such a literal and falls back on
       // the last non-false selector. (Selectors are the literals above
       // lastNonSelector.)
-      const int size = int(c.size);
       int chosen = 2;
       while (chosen < size && value(lits[chosen]) == valueFalse) chosen++;
       if (preferNonSelectors && chosen < size && lits[chosen] > lastNonSelector &&
@@ -128,9 +158,10 @@ ClauseRef Solver::propagate() {
       }
       if (chosen < size) {
         // Move the watch: the entry leaves this list for the new literal's.
-        lits[1] = lits[chosen];
+        const Literal watch = lits[chosen];
+        lits[1] = watch;
         lits[chosen] = falseLiteral;
-        longWatches[negate(lits[1])].push(WatchEntry{ref, first});
+        longLists[negate(watch)].push(WatchEntry{ref, first});
         continue;
       }
 
@@ -138,16 +169,20 @@ ClauseRef Solver::propagate() {
       *j++ = WatchEntry{ref, first};
       if (value(first) == valueFalse) {
         conflict = ref;
-        propagationHead = trail.size();
+        head = trailEnd;
         while (i != end) *j++ = *i++;
       } else {
         assign(first, ref);
       }
     }
-    watchers.shrink(int(i - j));
+    // Not written when nothing left: the list of a literal in no clause
+    // stays an untouched page (see ListTable).
+    if (i != j) watchers.shrink(int(i - j));
     if (conflict != noClause) break;
   }
 
+  trail.takeWritten(trailEnd);
+  propagationHead = head;
   propagations += uint64_t(processed);
   rootSimplifyBudget -= processed;
   return conflict;

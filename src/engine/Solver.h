@@ -153,8 +153,9 @@ class Solver : public Clone {
 
   void attachInBulk();
   void addWatches(const Clause& c, ClauseRef ref);
-  // Purges and trims every watch list; compaction calls it first, so that
-  // the room given back can hold the compacted clauses.
+  // Purges and trims every watch list and gives the freed pages back;
+  // compaction calls it first, so that the room given back can hold the
+  // compacted clauses.
   void trimWatchLists();
 
   // ---- Propagation (Propagation.cpp) --------------------------------------

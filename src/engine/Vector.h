@@ -77,6 +77,12 @@ class Vector {
   }
   // Push with room already reserved (hot paths that have called growTo).
   void pushUnchecked(const T& element) { new (&data[count++]) T(element); }
+  // Takes in the elements a loop wrote through begin() beyond the count
+  // (within the capacity), for loops that keep the count in a register.
+  void takeWritten(int newCount) {
+    static_assert(std::is_trivially_copyable<T>::value, "the elements are written as plain values");
+    count = newCount;
+  }
 
   void pop() {
     count--;

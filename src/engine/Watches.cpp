@@ -4,6 +4,7 @@
 // of deleted clauses (state 1) are removed in bulk by purgeDirty, which runs
 // before every propagation and before relocation. Strict detaching removes
 // the watchers at once, for callers that change a clause and watch it again.
+#include "engine/ArenaMemory.h"
 #include "engine/Solver.h"
 #include "engine/Watches.h"
 
@@ -93,6 +94,7 @@ void Solver::trimWatchLists() {
     family->purgeDirty(arena);
     family->trimSpareCapacity();
   }
+  returnFreeHeapPages();
 }
 
 void Solver::watchClause(ClauseRef ref) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/Clause.h"
+#include "engine/ListTable.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
 
@@ -28,6 +29,9 @@ class WatchFamily {
   WatchList& watchList(Literal l) { return lists[l]; }
   const WatchList& watchList(Literal l) const { return lists[l]; }
   WatchList& operator[](Literal l) { return lists[l]; }
+  // The list of literal 0; the list of l is at offset l. For loops that keep
+  // the base in a register (it does not move while no literal is added).
+  WatchList* allLists() { return lists.begin(); }
 
   void markDirty(Literal l) {
     if (!dirty[l]) {
@@ -47,6 +51,15 @@ class WatchFamily {
   // that the memory of a long run follows what the lists hold. Order and
   // contents stay as they are.
   void trimSpareCapacity();
+  // The same for the lists of the given literals, with more room left. A
+  // list holds at times several times what it holds on average, and keeps
+  // that room; the search calls this for the lists it has just visited.
+  void trimListsOf(const Literal* from, const Literal* to) {
+    for (const Literal* l = from; l != to; l++) {
+      WatchList& list = lists[*l];
+      if (list.capacity() > 3 * list.size() + 16) list.trimCapacity(list.size() / 2 + 4);
+    }
+  }
   void extendTo(int literalCount) {
     lists.growTo(literalCount);
     dirty.growTo(literalCount, 0);
@@ -56,7 +69,7 @@ class WatchFamily {
  private:
   void purgeDirtyLists(const ClauseArena& arena);
 
-  Vector<WatchList> lists;
+  ListTable<WatchEntry> lists;  // WatchList = Vector<WatchEntry>
   Vector<uint8_t> dirty;
   Vector<Literal> dirtyLiterals;
 };

@@ -66,10 +66,10 @@ class PseudoBooleanSolver : public SatSolver {
   friend struct PseudoBooleanTestAccess;  // unit tests read and set this state
 
   Vector<CardinalityConstraint*> cardinalityConstraints;
-  Vector<Vector<CardinalityConstraint*>> cardinalityOccurrences;  // by literal code
+  cdcl::ListTable<CardinalityConstraint*> cardinalityOccurrences;  // by literal code
   Vector<WeightedConstraint*> weightedConstraints;
-  Vector<Vector<WeightedConstraint*>> weightedOccurrences;  // by literal code
-  Vector<Vector<int32_t>> weightedPositions;               // parallel to weightedOccurrences
+  cdcl::ListTable<WeightedConstraint*> weightedOccurrences;  // by literal code
+  cdcl::ListTable<int32_t> weightedPositions;               // parallel to weightedOccurrences
   Vector<CardinalityConstraint*> cardinalityReason;         // by variable
   Vector<WeightedConstraint*> weightedReason;               // by variable
   Vector<int32_t> reasonLength;                             // by variable

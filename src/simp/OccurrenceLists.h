@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Clause.h"
+#include "engine/ListTable.h"
 #include "engine/Vector.h"
 
 namespace cdcl {
@@ -35,7 +36,7 @@ class OccurrenceLists {
     flags.growTo(v + 1, 0);
   }
   void release() {
-    lists.clear(true);
+    lists.release();
     flags.clear(true);
     flagged.clear(true);
   }
@@ -51,7 +52,7 @@ class OccurrenceLists {
     flags[v] = 0;
   }
 
-  Vector<Vector<ClauseRef>> lists;
+  ListTable<ClauseRef> lists;
   Vector<uint8_t> flags;
   Vector<Variable> flagged;
 };

@@ -36,7 +36,8 @@ MAXSAT = [[], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-local-search", "-maxsa
           ["-maxsat-input-cost", "-maxsat-selectors", "-maxsat-level-gain=2", "-maxsat-min-budget=10"],
           ["-maxsat-strat=one-wc", "-no-elim"], ["-maxsat-strat=pmres-log", "-maxsat-tag=2"],
           ["-maxsat-strat=one-neg-wc", "-asymm", "-rcheck"], ["-maxsat-strat=pmres-split-conj"],
-          ["-maxsat-strat=one-pmres-2", "-maxsat-disjcores=all"]]
+          ["-maxsat-strat=one-pmres-2", "-maxsat-disjcores=all"],
+          ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-share=10", "-maxsat-disjcores=no"]]
 MAXSAT_BIG = [[], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-local-search", "-maxsat-linear=100"],
               ["-maxsat-linear=0", "-maxsat-best-phase"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
               ["-maxsat-strat=kdyn", "-maxsat-linear=1000", "-maxsat-local-search"]]

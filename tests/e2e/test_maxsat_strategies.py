@@ -151,6 +151,21 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
                     self.assertEqual(search_trace(tt.run(["-stats"] + spelled + [p])), trace)
                     self.assertEqual(search_trace(tt.run(["-stats", off, "-maxsat-fast", p])), trace)
 
+    def test_core_shrinking_settings(self):
+        # At their defaults the trimming and minimisation-share options leave
+        # the switch's search as it is; other values change it.
+        rng = random.Random(17)
+        instances = [ms.random_instance(rng, 40, 30, 160, max_weight=1) for _ in range(3)]
+        paths = [tt.write_temp(self, "instance%d.wcnf" % i, inst.classic()) for i, inst in enumerate(instances)]
+        fast = [search_trace(tt.run(["-stats", "-maxsat-fast", p])) for p in paths]
+        defaults = [search_trace(tt.run(["-stats", "-maxsat-fast", "-maxsat-trim", "-maxsat-min-share=100", p]))
+                    for p in paths]
+        self.assertEqual(defaults, fast)
+        for changed in (["-no-maxsat-trim"], ["-maxsat-min-share=0"]):
+            with self.subTest(changed=changed):
+                traces = [search_trace(tt.run(["-stats", "-maxsat-fast"] + changed + [p])) for p in paths]
+                self.assertNotEqual(traces, fast)
+
 
 class SelectorRule(tt.TessarTestCase):
     """-maxsat-selector-rule decides from the soft clauses as read whether
