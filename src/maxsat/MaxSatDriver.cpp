@@ -332,7 +332,7 @@ TruthValue MaxSatSolver::solveOnce() {
   assumptions.clear();
   // Relaxation and totalizer variables come after the input's: as
   // selectors they stay out of learnt clauses' LBD and watches.
-  if (relaxationSelectors) selectorThreshold = inputVariableCount - 1;
+  if (relaxationSelectors && selectorRuleHolds()) selectorThreshold = inputVariableCount - 1;
   if (inputCostBound) {
     inputCostBase = lowerBound;
     softLiterals.copyTo(inputSoftLiterals);

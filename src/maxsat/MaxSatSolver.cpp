@@ -84,6 +84,7 @@ MaxSatSolver::MaxSatSolver()
   minimizeSharePercent = cdcl::options::maxsatMinimizeShare();
   trimCores = cdcl::options::maxsatTrim();
   relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
+  selectorRule = fastOr(cdcl::options::maxsatSelectorRule, 1);
   levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
@@ -107,5 +108,22 @@ void MaxSatSolver::addVariable() {
 }
 
 TruthValue MaxSatSolver::solve(int) { return solveOnce(); }
+
+bool MaxSatSolver::selectorRuleHolds() const {
+  if (selectorRule == 1) {
+    // Relaxation variables of soft clauses lie beyond the input's count:
+    // under many assumptions on them, keeping them out of the learnt
+    // clauses' LBD pays; where the soft literals are input variables, the
+    // totalizer variables are better counted like any other.
+    for (Literal l : softLiterals)
+      if (cdcl::variableOf(l) >= inputVariableCount) return true;
+    return false;
+  }
+  if (selectorRule == 2) {
+    for (Literal l : softLiterals)
+      if (weights[cdcl::variableOf(l)] != weights[cdcl::variableOf(softLiterals[0])]) return false;
+  }
+  return true;
+}
 
 }  // namespace tessar

@@ -226,6 +226,11 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Vector<int64_t> levelWeights;  // scratch of diverseLevelBelow
   // Variables beyond the input's count as selectors for the engine.
   bool relaxationSelectors = false;
+  // When they are: always (0), only when some soft clause has a relaxation
+  // variable of its own (1), only when all soft weights are equal (2).
+  int32_t selectorRule = 0;
+  // Whether the selector rule holds for the soft literals as read.
+  bool selectorRuleHolds() const;
   // Conflicts per core-exhaustion probe (0: no exhaustion).
   int64_t exhaustConflicts = 0;
   int32_t lastTotalizerRoot = -1;  // of the latest oll core

@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-exhaust=1000 and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-exhaust=1000 and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -112,6 +112,11 @@ BoolOption maxsatBestPhase("FAST MAXSAT", "maxsat-best-phase",
                            "Set the saved phases to each better model, so that search resumes near it.", false);
 BoolOption maxsatSelectors("FAST MAXSAT", "maxsat-selectors",
                             "Treat relaxation variables as selectors in learning (not counted in LBD).", false);
+EnumOption maxsatSelectorRule("FAST MAXSAT", "maxsat-selector-rule",
+                              "When maxsat-selectors applies: always; relaxed, only when some soft clause of two "
+                              "or more literals has a relaxation variable of its own; equal, only when all soft "
+                              "weights are equal.",
+                              "always|relaxed|equal", 0);
 IntOption maxsatLevelGain("FAST MAXSAT", "maxsat-level-gain",
                           "Take a lower weight level only when it adds this percentage of the soft literals "
                           "assumed so far; weights more than ten times apart are never merged (0: every distinct weight is a level).",
@@ -170,7 +175,7 @@ struct LaterListing {
     Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
-                       &maxsatTrim, &maxsatMinimizeShare, &stats};
+                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -52,6 +52,7 @@ extern IntOption maxsatMinimizeBudget;
 extern IntOption maxsatMinimizeShare;
 extern BoolOption maxsatTrim;
 extern BoolOption maxsatSelectors;
+extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;
 extern IntOption maxsatLevelDiversity;
 extern IntOption maxsatExhaust;

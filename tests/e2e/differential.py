@@ -33,7 +33,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
           [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"],
            ["-maxsat-fast", "-maxsat-native-outputs"], ["-maxsat-fast", "-maxsat-min-share=10"],
            ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0", "-maxsat-disjcores=no"],
-           ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"]])
+           ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
+           ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

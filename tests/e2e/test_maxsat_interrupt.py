@@ -46,6 +46,8 @@ class Interrupt(tt.TessarTestCase):
                                                ("tessar-flags", "-maxsat-fast", "-maxsat-native-outputs"))
         # A technique of the switch turned off by an option given beside it.
         self.interrupt_after_first_upper_bound(signal.SIGTERM, ("tessar-flags", "-maxsat-fast", "-maxsat-exhaust=0"))
+        self.interrupt_after_first_upper_bound(signal.SIGTERM,
+                                               ("tessar-flags", "-maxsat-fast", "-maxsat-selector-rule=equal"))
 
     def test_solution_improving_phase(self):
         # Linear search from the first core-finding solve on, local search on

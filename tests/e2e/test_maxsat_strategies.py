@@ -25,13 +25,14 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast", "-maxsat-min-share=0"], ["-maxsat-min-budget=100", "-maxsat-min-share=20"],
                 ["-no-maxsat-trim"],
                 ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0",
-                 "-maxsat-disjcores=no", "-no-maxsat-selectors"]]
+                 "-maxsat-disjcores=no", "-no-maxsat-selectors"],
+                ["-maxsat-fast", "-maxsat-selector-rule=relaxed"], ["-maxsat-selectors", "-maxsat-selector-rule=equal"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
-                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3"]
+                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
-                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8"}
+                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -134,6 +135,9 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
     def test_each_technique_switched_off(self):
         rng = random.Random(99)
         instances = [ms.random_instance(rng, 40, 30, 160, max_weight=w) for w in (1, 1, 5, 30)]
+        # Unit soft clauses only: the selector rule of the switch turns the
+        # selectors off.
+        instances.append(ms.random_instance(rng, 40, 40, 60, max_weight=5, max_len=1))
         paths = [tt.write_temp(self, "instance%d.wcnf" % i, inst.classic()) for i, inst in enumerate(instances)]
         fast = [search_trace(tt.run(["-stats", "-maxsat-fast", p])) for p in paths]
         for k, off in FAST_TECHNIQUES_OFF.items():
@@ -161,6 +165,43 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
             with self.subTest(changed=changed):
                 traces = [search_trace(tt.run(["-stats", "-maxsat-fast"] + changed + [p])) for p in paths]
                 self.assertNotEqual(traces, fast)
+
+
+class SelectorRule(tt.TessarTestCase):
+    """-maxsat-selector-rule decides from the soft clauses as read whether
+    the selectors apply: the run is then the one with selectors, otherwise
+    the one without, search figures included."""
+
+    def test_rule_follows_the_soft_clauses(self):
+        rng = random.Random(17)
+        shapes = {"units, one weight": (1, 1), "units, weighted": (1, 20),
+                  "clauses, one weight": (3, 1), "clauses, weighted": (3, 20)}
+        # For each shape, whether the rule applies the selectors.
+        cases = [("relaxed", "units, one weight", False), ("relaxed", "units, weighted", False),
+                 ("relaxed", "clauses, one weight", True), ("relaxed", "clauses, weighted", True),
+                 ("equal", "units, one weight", True), ("equal", "units, weighted", False),
+                 ("equal", "clauses, one weight", True), ("equal", "clauses, weighted", False)]
+        paths = {}
+        for name, (length, weight) in shapes.items():
+            if length == 1:
+                # Units on distinct variables, so that no two merge into one
+                # soft literal of a summed weight.
+                instance = ms.random_instance(rng, 40, 60, 0)
+                instance.soft = [(rng.randint(1, weight), [rng.choice([v, -v])]) for v in rng.sample(range(1, 41), 30)]
+            else:
+                # Every clause soft, of two or three literals: cores over
+                # the relaxation variables.
+                instance = ms.random_instance(rng, 30, 0, 180, max_weight=weight)
+                instance.soft = [(w, c) for w, c in instance.soft if len(c) > 1] + [(weight, [1, 2, 3])]
+            paths[name] = tt.write_temp(self, name.replace(" ", "").replace(",", "-") + ".wcnf", instance.classic())
+        for rule, shape, applies in cases:
+            with self.subTest(rule=rule, shape=shape):
+                p = paths[shape]
+                ruled = search_trace(tt.run(["-stats", "-maxsat-fast", "-maxsat-selector-rule=" + rule, p]))
+                with_selectors = search_trace(tt.run(["-stats", "-maxsat-fast", "-maxsat-selector-rule=always", p]))
+                without = search_trace(tt.run(["-stats", "-maxsat-fast", "-no-maxsat-selectors", p]))
+                self.assertNotEqual(with_selectors, without)
+                self.assertEqual(ruled, with_selectors if applies else without)
 
 
 if __name__ == "__main__":
