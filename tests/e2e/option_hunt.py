@@ -51,6 +51,7 @@ CHOICES = [
     ("-rnd-freq=", ["0", "0.1"]),
     ("-sub-lim=", ["0", "2", "1000"]),
     ("-maxsat-min-share=", ["0", "1", "10", "100"]),
+    ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
