@@ -8,8 +8,6 @@ As a script:
     python3 tests/e2e/decision_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds sat,pbs,asp,signal]
 test_option_hunt.py runs a few of each kind."""
 
-import argparse
-import multiprocessing
 import os
 import random
 import signal
@@ -21,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import edge_shapes  # noqa: E402
+import hunt_runner  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
 expect = edge_shapes.expect
@@ -238,45 +237,8 @@ def hunt_one(job):
 
 
 def hunt(kinds, instances, seed, jobs=1, report=None):
-    """Runs `instances` instances of each kind under their configurations,
-    telling report(mismatch) of each as it comes. Returns (runs per kind,
-    mismatches as (kind, k, flags, reason, input))."""
-    work = [(kind, seed, k) for kind in kinds for k in range(instances)]
-    runs, mismatches = {}, []
-    with multiprocessing.Pool(jobs) as pool:
-        for kind, k, text, results in pool.imap_unordered(hunt_one, work):
-            runs[kind] = runs.get(kind, 0) + len(results)
-            for flags, fault in results:
-                if fault:
-                    mismatches.append((kind, k, flags, fault, text))
-                    if report:
-                        report(mismatches[-1])
-    return runs, mismatches
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--instances", type=int, default=100)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--jobs", type=int, default=3)
-    parser.add_argument("--kinds", default="sat,pbs,asp,signal")
-    parser.add_argument("--keep", help="folder for the inputs of mismatches")
-    options = parser.parse_args()
-
-    def report(mismatch):
-        kind, k, flags, fault, text = mismatch
-        print("MISMATCH %s seed %d instance %d %s: %s" % (kind, options.seed, k, " ".join(flags), fault), flush=True)
-        if options.keep:
-            os.makedirs(options.keep, exist_ok=True)
-            with open(os.path.join(options.keep, "%s-%d-%d.txt" % (kind, options.seed, k)), "w") as f:
-                f.write(text)
-
-    runs, mismatches = hunt(options.kinds.split(","), options.instances, options.seed, options.jobs, report)
-    for kind, count in sorted(runs.items()):
-        print("%-7s %6d runs" % (kind, count))
-    print("%d mismatches" % len(mismatches))
-    sys.exit(1 if mismatches else 0)
+    return hunt_runner.hunt(hunt_one, kinds, instances, seed, jobs, report)
 
 
 if __name__ == "__main__":
-    main()
+    hunt_runner.main(hunt_one, __doc__.split("\n")[0], "sat,pbs,asp,signal", ".txt")
