@@ -128,6 +128,7 @@ int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
   for (Literal l : softLiterals)
     if (weights[cdcl::variableOf(l)] >= limit) assumed++;
   int64_t next = nextWeightBelow(limit);
+  const int64_t heaviest = next;
   for (;;) {
     int64_t added = 0;
     for (Literal l : softLiterals) {
@@ -141,6 +142,9 @@ int64_t MaxSatSolver::coarseLevelBelow(int64_t limit) {
     // them weighs as much as its lightest literal, and the heavy literals
     // would be found again in core after core.
     if (lower < next / kLevelWeightRatio) return next;
+    // Weights spread over one level split every core into small steps of
+    // the bound: a level of weights 1..1000 raises it by about one per core.
+    if (levelSpread > 0 && lower < heaviest / levelSpread) return next;
     next = lower;
   }
 }

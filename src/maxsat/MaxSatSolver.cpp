@@ -86,6 +86,7 @@ MaxSatSolver::MaxSatSolver()
   relaxationSelectors = fastOr(cdcl::options::maxsatSelectors, true);
   selectorRule = fastOr(cdcl::options::maxsatSelectorRule, 1);
   levelGainPercent = fastOr(cdcl::options::maxsatLevelGain, 300);
+  levelSpread = fastOr(cdcl::options::maxsatLevelSpread, 4);
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);

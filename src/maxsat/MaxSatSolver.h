@@ -221,6 +221,9 @@ class MaxSatSolver : public PseudoBooleanSolver {
   bool trimCores = true;
   // Weight levels coarser than one per distinct weight (0: one per weight).
   int64_t levelGainPercent = 0;
+  // With levelGainPercent: how many times lighter than its heaviest weight a
+  // level may go (0: no limit).
+  int64_t levelSpread = 0;
   // Weight levels by diversity instead (0: off).
   int64_t levelDiversityPercent = 0;
   Vector<int64_t> levelWeights;  // scratch of diverseLevelBelow

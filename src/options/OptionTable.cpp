@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-exhaust=1000 and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000 and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -121,6 +121,10 @@ IntOption maxsatLevelGain("FAST MAXSAT", "maxsat-level-gain",
                           "Take a lower weight level only when it adds this percentage of the soft literals "
                           "assumed so far; weights more than ten times apart are never merged (0: every distinct weight is a level).",
                           0, {0, INT32_MAX});
+IntOption maxsatLevelSpread("FAST MAXSAT", "maxsat-level-spread",
+                            "With maxsat-level-gain, a level never holds weights more than this many times lighter "
+                            "than its heaviest (0: no limit beyond the gap of ten between neighbouring weights).",
+                            0, {0, INT32_MAX});
 IntOption maxsatLevelDiversity("FAST MAXSAT", "maxsat-level-diversity",
                                "Weight levels by diversity, in place of maxsat-level-gain: a level takes lower "
                                "weights until at most this many of each hundred of its soft literals have distinct "
@@ -175,7 +179,7 @@ struct LaterListing {
     Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
-                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &stats};
+                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

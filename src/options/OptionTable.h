@@ -54,6 +54,7 @@ extern BoolOption maxsatTrim;
 extern BoolOption maxsatSelectors;
 extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;
+extern IntOption maxsatLevelSpread;
 extern IntOption maxsatLevelDiversity;
 extern IntOption maxsatExhaust;
 extern IntOption maxsatLinearSearch;

@@ -31,7 +31,7 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            for t in (2, 3)] +
           [["-no-elim"], ["-asymm", "-rcheck"]] +
           [["-maxsat-fast"], ["-maxsat-strat=oll", "-maxsat-exhaust=20", "-maxsat-disjcores=no"],
-           ["-maxsat-fast", "-maxsat-native-outputs"], ["-maxsat-fast", "-maxsat-min-share=10"],
+           ["-maxsat-fast", "-maxsat-native-outputs"], ["-maxsat-fast", "-maxsat-level-spread=2"], ["-maxsat-fast", "-maxsat-min-share=10"],
            ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0", "-maxsat-disjcores=no"],
            ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
            ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"]])

@@ -44,6 +44,7 @@ CHOICES = [
     ("-maxsat-exhaust=", ["0", "1", "10", "1000"]),
     ("-maxsat-linear=", ["-1", "0", "1", "10", "1000"]),
     ("-maxsat-level-gain=", ["0", "50", "300"]),
+    ("-maxsat-level-spread=", ["0", "2", "5"]),
     ("-maxsat-min-budget=", ["-1", "0", "1", "100"]),
     ("-maxsat-level-diversity=", ["0", "1", "30", "100"]),
     ("-K=", ["0.01", "0.3", "0.8", "0.99"]),

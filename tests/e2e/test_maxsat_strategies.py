@@ -22,6 +22,7 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-level-gain=100"],
                 ["-maxsat-level-diversity=50"], ["-maxsat-fast", "-maxsat-level-diversity=30"],
                 ["-maxsat-fast", "-maxsat-level-diversity=100", "-maxsat-disjcores=no"],
+                ["-maxsat-fast", "-maxsat-level-spread=2"], ["-maxsat-level-gain=100", "-maxsat-level-spread=3"],
                 ["-maxsat-fast", "-maxsat-min-share=0"], ["-maxsat-min-budget=100", "-maxsat-min-share=20"],
                 ["-no-maxsat-trim"],
                 ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0",
@@ -30,9 +31,11 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
-                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed"]
+                    "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed",
+                    "-maxsat-level-spread=4"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
-                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always"}
+                       4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always",
+                       8: "-maxsat-level-spread=0"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
