@@ -58,16 +58,23 @@ void MaxSatSolver::reportBetterModel(int64_t cost) {
   std::fflush(stdout);
 }
 
-void MaxSatSolver::reportUnsatisfiable() { writeStatusLine("s UNSATISFIABLE\n"); }
-
-void MaxSatSolver::reportOptimum(int64_t optimum) {
-  // The result is decided: a termination signal must not cut it short.
+// The result is decided: a termination signal must neither cut its lines
+// short nor add "s UNKNOWN" after them.
+static void blockTerminationSignals() {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   sigprocmask(SIG_BLOCK, &signals, nullptr);
+}
 
+void MaxSatSolver::reportUnsatisfiable() {
+  blockTerminationSignals();
+  writeStatusLine("s UNSATISFIABLE\n");
+}
+
+void MaxSatSolver::reportOptimum(int64_t optimum) {
+  blockTerminationSignals();
   std::printf("o %lld\n", static_cast<long long>(optimum));
   std::fflush(stdout);
   writeStatusLine("s OPTIMUM FOUND\n");
