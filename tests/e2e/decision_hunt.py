@@ -13,7 +13,6 @@ import random
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -139,14 +138,7 @@ def signalled_run(argv, data, after_lines, delay, signal_number):
         proc.stdin.write(data.encode())
         proc.stdin.close()
         proc.stdin = None
-        count = [0]
-
-        def done(line):
-            count[0] += 1
-            return count[0] >= after_lines
-        lines = tt.read_lines_until(proc, done) if after_lines else []
-        time.sleep(delay)
-        proc.send_signal(signal_number)
+        lines = tt.signal_after_lines(proc, after_lines, delay, signal_number)
         try:
             rest, err = proc.communicate(timeout=20 if not after_lines else 120)
         except subprocess.TimeoutExpired:

@@ -10,7 +10,6 @@ import gzip
 import os
 import signal
 import subprocess
-import time
 
 import edge_shapes
 import maxsat_support as ms
@@ -20,6 +19,21 @@ import tessar_test as tt
 INT64_MAX = (1 << 63) - 1
 TIMEOUT = 60  # seconds per run of a family instance; clasp solved each within 20
 CORPUS_SECONDS = 20
+
+
+def schedule(rng, jobs, slots, clash, hard):
+    """Appends to `hard` that each job takes a slot and that two jobs clash in
+    a slot with probability `clash`; returns the variable of (job, slot)."""
+    def var(j, s):
+        return j * slots + s + 1
+    for j in range(jobs):
+        hard.append([var(j, s) for s in range(slots)])
+    for s in range(slots):
+        for a in range(jobs):
+            for b in range(a + 1, jobs):
+                if rng.random() < clash:
+                    hard.append([-var(a, s), -var(b, s)])
+    return var
 
 
 def without_statistics(lines):
@@ -84,14 +98,7 @@ def tiny_instance(rng):
         slots = rng.randint(1, 3)
         jobs = max(1, n // slots)
         n = jobs * slots
-        var = lambda j, s: j * slots + s + 1  # noqa: E731
-        for j in range(jobs):
-            hard.append([var(j, s) for s in range(slots)])
-        for s in range(slots):
-            for a in range(jobs):
-                for b in range(a + 1, jobs):
-                    if rng.random() < 0.6:
-                        hard.append([-var(a, s), -var(b, s)])
+        var = schedule(rng, jobs, slots, 0.6, hard)
         soft = [[var(rng.randrange(jobs), rng.randrange(slots))] for _ in range(2 * jobs)]
         soft += [[-var(rng.randrange(jobs), rng.randrange(slots))] for _ in range(jobs)]
     else:
@@ -202,14 +209,7 @@ def family_instance(rng, small_weights=True):
     elif shape == "sched":
         jobs, slots = rng.randint(4, 9), rng.randint(2, 4)
         n = jobs * slots
-        var = lambda j, s: j * slots + s + 1  # noqa: E731
-        for j in range(jobs):
-            hard.append([var(j, s) for s in range(slots)])
-        for s in range(slots):
-            for a in range(jobs):
-                for b in range(a + 1, jobs):
-                    if rng.random() < 0.5:
-                        hard.append([-var(a, s), -var(b, s)])
+        var = schedule(rng, jobs, slots, 0.5, hard)
         soft = [(weight(), [var(rng.randrange(jobs), rng.randrange(slots))]) for _ in range(3 * jobs)]
     else:
         n = rng.randint(20, 40)
@@ -268,14 +268,7 @@ def signal_instance(rng):
         argv = command(flags) + [path]
         proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            count = [0]
-
-            def done(line):
-                count[0] += 1
-                return count[0] >= after_lines
-            lines = tt.read_lines_until(proc, done) if after_lines else []
-            time.sleep(delay)
-            proc.send_signal(signal_number)
+            lines = tt.signal_after_lines(proc, after_lines, delay, signal_number)
             rest, err = proc.communicate(timeout=120)
         finally:
             if proc.poll() is None:

@@ -4,6 +4,7 @@ check what they print independently of the solver."""
 import os
 import random
 import subprocess
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -180,6 +181,20 @@ def read_lines_until(proc, done):
         if done(lines[-1]):
             return lines
 
+
+
+def signal_after_lines(proc, after_lines, delay, signal_number):
+    """Reads `after_lines` lines of a run's output (none if 0), waits `delay`
+    seconds and sends it the signal; returns the lines read."""
+    count = [0]
+
+    def done(line):
+        count[0] += 1
+        return count[0] >= after_lines
+    lines = read_lines_until(proc, done) if after_lines else []
+    time.sleep(delay)
+    proc.send_signal(signal_number)
+    return lines
 
 def interrupt_when(argv, done, signal_number, timeout=60):
     """Starts argv, sends it signal_number once an output line satisfies
