@@ -161,6 +161,11 @@ IntOption maxsatMinimizeShare("FAST MAXSAT", "maxsat-min-share",
 BoolOption maxsatTrim("FAST MAXSAT", "maxsat-trim",
                       "Solve each core's soft literals again until the core stops shrinking.", true);
 
+BoolOption maxsatStrictBudget("FAST MAXSAT", "maxsat-strict-budget",
+                              "End a solve with a conflict budget (core minimisation, core exhaustion, the linear "
+                              "phase) as soon as the budget is spent, not at the next restart.",
+                              false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -179,7 +184,8 @@ struct LaterListing {
     Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
-                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &stats};
+                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread,
+                       &maxsatStrictBudget, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -60,5 +60,6 @@ extern IntOption maxsatExhaust;
 extern IntOption maxsatLinearSearch;
 extern BoolOption maxsatLocalSearch;
 extern BoolOption maxsatNativeOutputs;
+extern BoolOption maxsatStrictBudget;
 
 }  // namespace cdcl::options
