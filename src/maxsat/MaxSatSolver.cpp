@@ -90,7 +90,10 @@ MaxSatSolver::MaxSatSolver()
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
-  budgetEndsPeriod = cdcl::options::maxsatStrictBudget();
+  // The choices off, min, all are 0, 1, 2.
+  strictMinimizeBudget = cdcl::options::maxsatStrictBudget() >= 1;
+  budgetEndsPeriod = cdcl::options::maxsatStrictBudget() == 2;
+  delayRelaxation = coreStrategy == &MaxSatSolver::coreOll && cdcl::options::maxsatDelayRelaxation();
   // Core solves under many assumptions gain from long periods between
   // restarts: a smaller factor restarts less often.
   setRestartFactor(fastOr(cdcl::options::restartFactor, 0.3));

@@ -161,10 +161,16 @@ IntOption maxsatMinimizeShare("FAST MAXSAT", "maxsat-min-share",
 BoolOption maxsatTrim("FAST MAXSAT", "maxsat-trim",
                       "Solve each core's soft literals again until the core stops shrinking.", true);
 
-BoolOption maxsatStrictBudget("FAST MAXSAT", "maxsat-strict-budget",
-                              "End a solve with a conflict budget (core minimisation, core exhaustion, the linear "
-                              "phase) as soon as the budget is spent, not at the next restart.",
-                              false);
+EnumOption maxsatStrictBudget("FAST MAXSAT", "maxsat-strict-budget",
+                              "Which solves with a conflict budget end as soon as it is spent, not at the next "
+                              "restart: off, none; min, core minimisation probes; all, also core exhaustion and the "
+                              "linear phase.",
+                              "off|min|all", 0);
+
+BoolOption maxsatDelayRelaxation("FAST MAXSAT", "maxsat-wce",
+                                 "With maxsat-strat=oll, weight-aware core extraction: relax the cores of a weight "
+                                 "level only once the level has no further core.",
+                                 false);
 
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
@@ -185,7 +191,7 @@ struct LaterListing {
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
                        &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread,
-                       &maxsatStrictBudget, &stats};
+                       &maxsatStrictBudget, &maxsatDelayRelaxation, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;
