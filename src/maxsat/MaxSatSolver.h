@@ -225,6 +225,15 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // next restart: under rare restarts a probe on a hard core may otherwise
   // spend a hundred times its budget for a literal or two.
   bool strictMinimizeBudget = false;
+  // Under the choice long, all budgets are strict when the soft clauses
+  // are long and there are hard ones: clauses of an unsatisfiable CNF,
+  // whose cores are large and whose probes are hard refutations that no
+  // overrun to the next restart finishes. With short soft clauses, or with
+  // no hard clause, the long runs of probes are what find better models.
+  int32_t strictBudgetChoice = 0;
+  int64_t softClauseCount = 0;  // as read, before merging
+  int64_t softClauseLiterals = 0;
+  int64_t hardClauseCount = 0;
   bool trimCores = true;
   // Weight levels coarser than one per distinct weight (0: one per weight).
   int64_t levelGainPercent = 0;
