@@ -86,6 +86,7 @@ TruthValue Solver::frontEndSearch() {
     if (propagationHead < trail.size()) continue;
 
     if (interruptRequested.isSet()) break;
+    if (budgetEndsPeriod && budgetReached()) break;
     if (lbdQueue.isFull() &&
         lbdQueue.average() * restartFactor > double(lbdSum / float(restartConflictCount)))
       break;
