@@ -120,7 +120,7 @@ void WatchStore::releaseList(Literal l) {
 
 // The blocks below `start` stay where they are; start lies on a block
 // boundary (a hole's or 0).
-void WatchStore::compactFrom(size_t start) {
+void WatchStore::compactFrom(size_t start, uint32_t slack) {
   if (start > used) start = used;
   size_t to = start;
   for (size_t from = start; from < used;) {
@@ -129,7 +129,8 @@ void WatchStore::compactFrom(size_t start) {
     if (block.owner != noOwner) {
       WatchList& list = lists[block.owner];
       uint32_t capacity = block.capacity;
-      if (capacity > 2 * uint32_t(list.count) + 16) capacity = uint32_t(evenCapacity(list.count + list.count / 4 + 4));
+      if (capacity > slack * uint32_t(list.count) + 16)
+        capacity = uint32_t(evenCapacity(list.count + list.count / 4 + 4));
       if (to != from)
         std::memmove(static_cast<void*>(region + to + 1), region + from + 1, size_t(list.count) * slotBytes);
       headerAt(to) = BlockHeader{block.owner, capacity};

@@ -92,12 +92,14 @@ class WatchStore {
   // Squeezes the holes out, and trims the lists whose room is more than
   // twice what they hold; gives the freed end of the region back. Pointers
   // into the entries are void afterwards.
-  void compact() { compactFrom(0); }
+  void compact() { compactFrom(0, 2); }
   // Compacts once the holes make up a quarter of the region, so that the
   // region stays within a third above what the blocks of the lists take.
-  // Only the blocks from the first hole on move (and are trimmed).
+  // Only the blocks from the first hole on move, and only lists with more
+  // than three times the room they need are trimmed: a trimmed list that
+  // grows again moves and leaves a hole.
   void compactIfWasteful() {
-    if (holeSlots > minimumHoles && holeSlots * 4 > used) compactFrom(firstHole);
+    if (holeSlots > minimumHoles && holeSlots * 4 > used) compactFrom(firstHole, 3);
   }
   // Slots (entry-sized) in use, block headers and holes included; and the
   // slots of the holes alone.
@@ -112,11 +114,12 @@ class WatchStore {
   static_assert(sizeof(BlockHeader) == sizeof(WatchEntry), "a block header takes one slot");
   static constexpr uint32_t noOwner = 0xFFFFFFFFu;
   // Holes below this many slots are not worth a compaction.
-  static constexpr size_t minimumHoles = 8192;
+  static constexpr size_t minimumHoles = 32768;
 
   BlockHeader& headerAt(size_t slot) { return *reinterpret_cast<BlockHeader*>(region + slot); }
   size_t blockOf(const WatchList& list) const { return size_t(list.data - region) - 1; }
-  void compactFrom(size_t start);
+  // Trims the lists whose room exceeds `slack` times what they hold.
+  void compactFrom(size_t start, uint32_t slack);
   void growList(Literal l, int needed);
   void makeHole(size_t slot, size_t slots);
   void ensureRoom(size_t slots);
