@@ -12,10 +12,12 @@ As a script:
     python3 tests/e2e/malformed_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds sat,pbs,maxsat,asp]
 TESSAR_BIN_DIR=build-asan runs it on the sanitizer build."""
 
+import functools
 import glob
 import os
 import random
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -34,6 +36,7 @@ CORPUS = os.path.join(ROOT, "..", "shared", "bench")
 SUFFIXES = {"sat": [".cnf"], "pbs": [".opb"], "maxsat": [".wcnf"], "asp": [".sm"]}
 FOLDERS = {"sat": ["sat"], "pbs": ["pb"], "maxsat": ["maxsat"], "asp": ["asp"]}
 LIMIT = 20000  # bytes of a source file
+MEMORY = 3 << 30  # bytes of address space of a run
 NUMBERS = [b"0", b"-0", b"1", b"-1", b"2147483647", b"2147483648", b"-2147483648", b"-2147483649",
            b"4294967296", b"9223372036854775807", b"9223372036854775808", b"18446744073709551616",
            b"99999999999999999999999", b"+", b"-", b"00000000000000000000001"]
@@ -81,7 +84,10 @@ def mutate(rng, data):
 
 def reference(mode, data):
     """The reference's verdict on the same bytes: ("SAT", optimum or None),
-    ("UNSAT", None), or None when it refuses them or gives up."""
+    ("UNSAT", None), or None when it refuses them or gives up. clasp ends
+    its reading at a zero byte, even in a comment: no reference then."""
+    if b"\x00" in data:
+        return None
     try:
         if mode == "sat":
             proc = subprocess.run([shutil.which("cadical"), "-q", "-n", "--strict", "-t", "20"], input=data,
@@ -109,12 +115,14 @@ def solved_check(mode, data, run, verdict):
             instance = ms.parse_wcnf(text)
         except Exception:  # noqa: BLE001 - no independent reading of these bytes
             instance = None
+        if any(l.startswith("p") and len(l.split()) > 5 for l in text.splitlines()):
+            instance = None  # the reader takes what follows the top weight as a clause
         if instance is not None:
             # The model line lists only the header's variables.
             beyond = any(abs(l) > instance.num_vars for _, c in instance.soft for l in c) or \
                 any(abs(l) > instance.num_vars for c in instance.hard for l in c)
-            outcome = ms.check_run(run.lines, run.status, instance, evaluation="p wcnf" not in text and
-                                   "p cnf" not in text, model_checkable=not beyond)
+            header = any(l.lstrip().startswith("p") for l in text.splitlines())
+            outcome = ms.check_run(run.lines, run.status, instance, evaluation=not header, model_checkable=not beyond)
             if verdict and verdict[0] == "UNSAT" or verdict and verdict[1] is not None:
                 problem = ms.optimum_mismatch(outcome, verdict[1] or 0 if verdict[0] == "SAT" else None, "clasp")
                 expect(problem is None, problem)
@@ -122,6 +130,7 @@ def solved_check(mode, data, run, verdict):
                 expect(outcome.kind == "optimum", "clasp found a model, tessar %s" % outcome.kind)
         return
     if mode == "asp":
+        run.lines = run.stdout.split("\n")[:-1]  # a name may hold a carriage return
         result = asp_programs.AspRun(run)
         if verdict:
             expect(bool(result.answers) == (verdict[0] == "SAT"), "clasp %s, %d answer sets" % (verdict[0], len(result.answers)))
@@ -144,9 +153,32 @@ def solved_check(mode, data, run, verdict):
         pass  # bytes the simple reading here does not take
 
 
+@functools.lru_cache(maxsize=None)
+def sanitizer_build():
+    return tt.is_sanitizer_build()
+
+
+def limited_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
+
+
+def run_mutant(mode, data):
+    """A run with its address space limited (but for the sanitizer build,
+    which maps far more), since a literal such as 634928743 makes that many
+    variables."""
+    limit = None if sanitizer_build() else limited_memory
+    proc = subprocess.run([tt.binary(), "-mode=%s" % mode], input=data, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=20, preexec_fn=limit)
+    return tt.Run(proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace"))
+
+
 def check_mutant(mode, data):
-    run = tt.run(["-mode=%s" % mode], input_bytes=data, timeout=20)
+    run = run_mutant(mode, data)
     errors = run.stderr.splitlines()
+    if run.status == 1:
+        expect(errors == ["ERROR! Out of memory"] and run.lines[-1:] in ([], ["s UNKNOWN"], ["s INDETERMINATE"]),
+               "status 1 with %r, standard error %r" % (run.lines[-1:], run.stderr[:300]))
+        return
     expect(run.status in (3, 10, 20), "status %d, standard error %r" % (run.status, run.stderr[-300:]))
     expect("runtime error" not in run.stderr and "Sanitizer" not in run.stderr, run.stderr[-300:])
     if run.status == 3:
@@ -177,7 +209,7 @@ def hunt_one(job):
             results.append(([os.path.basename(path)], None))
         except subprocess.TimeoutExpired as fault:
             try:  # a hard source stays hard when mutated: only a hang on a quick one counts
-                tt.run(["-mode=%s" % mode], input_bytes=original, timeout=20)
+                tt.run(["-mode=%s" % mode], input_bytes=original, timeout=5)
                 results.append(([os.path.basename(path)], str(fault)[:300]))
                 kept = data
             except subprocess.TimeoutExpired:

@@ -144,10 +144,13 @@ def maxsat_instance(rng):
         return maxsat_instance(rng)
     expected = (optimum or 0) if status == "OPTIMUM FOUND" else None
     compressed = rng.random() < 0.33
+    evaluation = rng.random() < 0.3  # the header-less notation, "h" for hard clauses
+    if evaluation:
+        text = instance.evaluation()
 
     def check(flags):
         run = solve(["-mode=maxsat"] + flags, text, compressed)
-        outcome = ms.check_run(run.lines, run.status, instance)
+        outcome = ms.check_run(run.lines, run.status, instance, evaluation=evaluation)
         problem = ms.optimum_mismatch(outcome, expected, "clasp")
         expect(problem is None, problem)
     return text, check
