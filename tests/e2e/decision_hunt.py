@@ -28,6 +28,15 @@ CHOICES = [
     ("-rnd-freq=", ["0", "0.05", "0.5"]), ("-phase-saving=", ["0", "1", "2"]), ("-ccmin-mode=", ["0", "1", "2"]),
     ("-K=", ["0.01", "0.8", "0.99"]), ("-R=", ["1.01", "1.4", "4.9"]), ("-firstReduceDB=", ["1", "100", "2000"]),
     ("-rnd-seed=", ["1", "7", "91648253"]), ("-var-decay=", ["0.5", "0.8", "0.95"]),
+] + [
+    # The settings of learnt-clause reduction, minimisation, restarts and
+    # garbage collection, and the two limits that nothing reads.
+    ("-gc-frac=", ["0.01", "0.2", "5"]), ("-simp-gc-frac=", ["0.01", "0.5", "5"]),
+    ("-cla-decay=", ["0.5", "0.999"]), ("-max-var-decay=", ["0.5", "0.95", "0.999"]),
+    ("-minLBDMinimizingClause=", ["3", "6", "100"]), ("-minSizeMinimizingClause=", ["3", "30", "1000"]),
+    ("-minLBDFrozenClause=", ["0", "2", "30"]), ("-specialIncReduceDB=", ["0", "1000"]),
+    ("-incReduceDB=", ["0", "1", "300"]), ("-szLBDQueue=", ["10", "50", "1000"]),
+    ("-szTrailQueue=", ["10", "5000"]), ("-cpu-lim=", ["0", "1"]), ("-mem-lim=", ["0", "1"]),
 ]
 SWITCHES = ["elim", "asymm", "rcheck", "rnd-init", "stats"]
 
@@ -155,14 +164,20 @@ def signalled_run(argv, data, after_lines, delay, signal_number):
 
 def signal_instance(rng):
     mode = rng.choice(["sat", "pbs", "asp"])
+    if mode == "asp":
+        text = asp_programs.random_ground_program(rng, atoms=rng.randint(10, 30))
+        return text, signalled_check(rng, mode, text, expected={frozenset(a) for a in asp_programs.clasp_answer_sets(text)})
+    num_vars, _, text, holds = (sat_instance if mode == "sat" else pb_instance)(rng)
+    return text, signalled_check(rng, mode, text, holds=holds, num_vars=num_vars)
+
+
+def signalled_check(rng, mode, text, expected=None, holds=None, num_vars=None):
+    """The check of a run on the text ended by a signal at a random point:
+    for mode asp the answer sets (`expected`), for sat and pbs a test of
+    each model (`holds`) over num_vars variables."""
     after_lines, delay = rng.randint(0, 12), rng.choice([0.001, 0.01, 0.05])
     signal_number = rng.choice([signal.SIGINT, signal.SIGTERM])
     wanted = rng.choice([0, 0, 1, 3])
-    if mode == "asp":
-        text = asp_programs.random_ground_program(rng, atoms=rng.randint(10, 30))
-        expected = {frozenset(a) for a in asp_programs.clasp_answer_sets(text)}
-    else:
-        num_vars, _, text, holds = (sat_instance if mode == "sat" else pb_instance)(rng)
 
     def check(flags):
         argv = [tt.binary("tessar-flags"), "-mode=%s" % mode, "-n=%d" % wanted] + flags
@@ -207,7 +222,7 @@ def signal_instance(rng):
             keys.add(tt.model_key(values, num_vars))
         expect(len(keys) == len(body) // 2, "a model was printed twice")
         expect(not wanted or len(keys) <= wanted, "%d models printed, %d wanted" % (len(keys), wanted))
-    return text, check
+    return check
 
 
 KINDS = {"sat": counted("sat", sat_instance), "pbs": counted("pbs", pb_instance), "asp": asp_instance,

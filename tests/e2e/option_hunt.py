@@ -25,6 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import decision_hunt  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_hunt_instances as mhi  # noqa: E402
 
@@ -55,6 +56,8 @@ CHOICES = [
     ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
     ("-maxsat-strict-budget=", ["off", "min", "all", "long"]),
 ]
+# The engine and preprocessor settings, drawn less often.
+ENGINE_CHOICES = [choice for choice in decision_hunt.CHOICES if choice[0] not in ("-K=", "-rnd-freq=", "-sub-lim=")]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
             "maxsat-trim", "maxsat-wce"]
@@ -71,6 +74,11 @@ def random_flags(rng):
     for prefix, values in CHOICES:
         if rng.random() < 0.35:
             flags.append(prefix + rng.choice(values))
+    for prefix, values in ENGINE_CHOICES:
+        if rng.random() < 0.1:
+            flags.append(prefix + rng.choice(values))
+    if rng.random() < 0.1:
+        flags.append(rng.choice(["-rnd-init", "-no-rnd-init"]))
     rng.shuffle(flags)
     return flags
 

@@ -1,13 +1,19 @@
 """A few instances of each seeded hunt: MaxSAT under random option sets
 against brute force and clasp (option_hunt.py), enumeration and signals in
-modes sat, pbs and asp against clasp (decision_hunt.py); run them as
-scripts for more instances."""
+modes sat, pbs and asp against clasp (decision_hunt.py), mid-size
+structured instances against cadical and clasp (scale_hunt.py), mutated
+inputs of every reader (malformed_hunt.py); run them as scripts for more
+instances."""
 
 import unittest
 
+import shutil
+
 import asp_programs
 import decision_hunt
+import malformed_hunt
 import option_hunt
+import scale_hunt
 import tessar_test as tt
 
 
@@ -31,6 +37,16 @@ class OptionHunt(tt.TessarTestCase):
         if not asp_programs.HAVE_REFERENCE:
             self.skipTest("clasp or gringo missing")
         self.check(decision_hunt, {"sat": 4, "pbs": 4, "asp": 4, "signal": 6})
+
+    def test_mid_size_structured_instances(self):
+        if not asp_programs.HAVE_REFERENCE or shutil.which("cadical") is None:
+            self.skipTest("cadical, clasp or gringo missing")
+        self.check(scale_hunt, {"sat": 4, "pbs": 3, "maxsat": 3, "asp": 3, "signal": 4})
+
+    def test_mutated_inputs(self):
+        if not asp_programs.HAVE_REFERENCE or shutil.which("cadical") is None:
+            self.skipTest("cadical, clasp or gringo missing")
+        self.check(malformed_hunt, {"sat": 3, "pbs": 3, "maxsat": 3, "asp": 3})
 
 
 if __name__ == "__main__":
