@@ -46,8 +46,12 @@ void Solver::analyzeReasonLiteral(Literal q, Vector<Literal>& learnt, Vector<Lit
   }
 }
 
-AnalysisResult Solver::analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt,
-                                       Vector<Literal>& selectors) {
+// Everything analysis calls (the resolution loop, the activity bumps and
+// the heap moves they cause, minimisation, the LBD) is inlined here: the
+// calls cost more than the work of most of them. The front ends' hooks stay
+// virtual calls.
+__attribute__((flatten)) AnalysisResult Solver::analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt,
+                                                                Vector<Literal>& selectors) {
   resolveToFirstUip(conflict, learnt, selectors);
   for (int k = 0; k < selectors.size(); k++) learnt.push(selectors[k]);
   learnt.copyTo(toClear);
