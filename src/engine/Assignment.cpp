@@ -74,8 +74,7 @@ void Solver::backtrackTo(int level) {
   }
   const uint8_t* const decisionFlags = isDecisionVariable.begin();
   decisionHeap.insertMissingBackwards(
-      literals + start, literals + end, [decisionFlags](Variable v) { return decisionFlags[v] != 0; },
-      decisionOrder());
+      literals + start, literals + end, [decisionFlags](Variable v) { return decisionFlags[v] != 0; }, decisionOrder());
   propagationHead = start;
   // truncate keeps the undone entries readable until they are overwritten.
   trail.truncate(start);

@@ -147,8 +147,7 @@ ClauseRef Solver::propagate() {
       // lastNonSelector.)
       int chosen = 2;
       while (chosen < size && value(lits[chosen]) == valueFalse) chosen++;
-      if (preferNonSelectors && chosen < size && lits[chosen] > lastNonSelector &&
-          value(lits[chosen]) != valueTrue) {
+      if (preferNonSelectors && chosen < size && lits[chosen] > lastNonSelector && value(lits[chosen]) != valueTrue) {
         for (int k = chosen + 1; k < size; k++) {
           const Literal l = lits[k];
           const TruthValue v = value(l);
