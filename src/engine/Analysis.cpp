@@ -46,8 +46,12 @@ void Solver::analyzeReasonLiteral(Literal q, Vector<Literal>& learnt, Vector<Lit
   }
 }
 
-AnalysisResult Solver::analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt,
-                                       Vector<Literal>& selectors) {
+// Everything analysis calls (the resolution loop, the activity bumps and
+// the heap moves they cause, minimisation, the LBD) is inlined here: the
+// calls cost more than the work of most of them. The front ends' hooks stay
+// virtual calls.
+__attribute__((flatten)) AnalysisResult Solver::analyzeConflict(ClauseRef conflict, Vector<Literal>& learnt,
+                                                                Vector<Literal>& selectors) {
   resolveToFirstUip(conflict, learnt, selectors);
   for (int k = 0; k < selectors.size(); k++) learnt.push(selectors[k]);
   learnt.copyTo(toClear);
@@ -197,19 +201,37 @@ int Solver::placeBackjumpLiteral(Vector<Literal>& learnt) {
   return levelOf(variableOf(t));
 }
 
-// Hot during minimisation: the tables are read through locals, since the
-// byte stores of the marks would make the compiler read every field again.
+// Hot during minimisation: the tables and both stacks are read through
+// locals, since the byte stores of the marks would make the compiler read
+// every field again. A stack's count goes back into its vector only when it
+// must grow and at the end.
 bool Solver::isRedundant(Literal p, uint32_t levelSignature) {
   uint8_t* const marks = analysisMark.begin();
   const ReasonAndLevel* const reasons = reasonAndLevel.begin();
   const TruthValue* const vals = values.begin();
   uint32_t* const memory = arena.memory;
+  auto push = [](Vector<Literal>& vector, Literal*& base, int& count, int& room, Literal l) {
+    if (count == room) {
+      vector.takeWritten(count);
+      vector.push(l);
+      base = vector.begin();
+      room = vector.capacity();
+      count++;
+    } else {
+      base[count++] = l;
+    }
+  };
   redundancyStack.clear();
-  redundancyStack.push(p);
-  const int top = toClear.size();
-  while (redundancyStack.size() > 0) {
-    const ClauseRef reason = reasons[variableOf(redundancyStack.last())].reason;
-    redundancyStack.pop();
+  Literal* stack = redundancyStack.begin();
+  int depth = 0;
+  int stackRoom = redundancyStack.capacity();
+  push(redundancyStack, stack, depth, stackRoom, p);
+  Literal* cleared = toClear.begin();
+  int clearedCount = toClear.size();
+  int clearedRoom = toClear.capacity();
+  const int top = clearedCount;
+  while (depth > 0) {
+    const ClauseRef reason = reasons[variableOf(stack[--depth])].reason;
     Literal* const lits = reinterpret_cast<Clause*>(memory + reason)->literals();
     const int size = int(reinterpret_cast<Clause*>(memory + reason)->size);
     // A two-literal reason may hold its implied literal in either place.
@@ -226,15 +248,18 @@ bool Solver::isRedundant(Literal p, uint32_t levelSignature) {
       if (implied.level == 0) continue;
       if (implied.reason != noClause && ((1u << (uint32_t(implied.level) & 31)) & levelSignature) != 0) {
         marks[v] = 1;
-        redundancyStack.push(q);
-        toClear.push(q);
+        push(redundancyStack, stack, depth, stackRoom, q);
+        push(toClear, cleared, clearedCount, clearedRoom, q);
       } else {
-        for (int m = top; m < toClear.size(); m++) marks[variableOf(toClear[m])] = 0;
-        toClear.truncate(top);
+        for (int m = top; m < clearedCount; m++) marks[variableOf(cleared[m])] = 0;
+        toClear.takeWritten(top);
+        redundancyStack.takeWritten(0);
         return false;
       }
     }
   }
+  toClear.takeWritten(clearedCount);
+  redundancyStack.takeWritten(0);
   return true;
 }
 

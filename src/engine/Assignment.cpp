@@ -1,5 +1,6 @@
 // Variables, decision levels, backtracking with phase saving, input clause
 // insertion at level 0, and the engine's pseudo-random numbers.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -50,20 +51,30 @@ void Solver::openDecisionLevel() {
 void Solver::backtrackTo(int level) {
   if (decisionLevel() <= level) return;
   const int start = trailLimits[level];
-  const int savedFrom = phaseSaving > 1 ? start : phaseSaving == 1 ? trailLimits.last() + 1 : trail.size();
+  const int end = trail.size();
+  int savedFrom = phaseSaving > 1 ? start : phaseSaving == 1 ? trailLimits.last() + 1 : end;
+  savedFrom = std::min(std::max(savedFrom, start), end);
   const Literal* const literals = trail.begin();
   TruthValue* const vals = values.begin();
   TruthValue* const literalVals = literalValues.begin();
   uint8_t* const phases = savedPhase.begin();
-  const uint8_t* const decisionFlags = isDecisionVariable.begin();
-  for (int c = trail.size() - 1; c >= start; c--) {
+  // Values first (phases saved from savedFrom on), then the heap, each
+  // pass in decreasing trail order: no heap operation reads a value or a
+  // phase, so the heap sees the same insertions in the same order.
+  for (int c = end - 1; c >= savedFrom; c--) {
     const Literal l = literals[c];
-    const Variable v = variableOf(l);
-    vals[v] = valueUndefined;
+    vals[variableOf(l)] = valueUndefined;
     literalVals[l] = literalVals[negate(l)] = valueUndefined;
-    if (c >= savedFrom) phases[v] = uint8_t(l & 1);
-    if (decisionFlags[v] && !decisionHeap.contains(v)) decisionHeap.insert(v, decisionOrder());
+    phases[variableOf(l)] = uint8_t(l & 1);
   }
+  for (int c = savedFrom - 1; c >= start; c--) {
+    const Literal l = literals[c];
+    vals[variableOf(l)] = valueUndefined;
+    literalVals[l] = literalVals[negate(l)] = valueUndefined;
+  }
+  const uint8_t* const decisionFlags = isDecisionVariable.begin();
+  decisionHeap.insertMissingBackwards(
+      literals + start, literals + end, [decisionFlags](Variable v) { return decisionFlags[v] != 0; }, decisionOrder());
   propagationHead = start;
   // truncate keeps the undone entries readable until they are overwritten.
   trail.truncate(start);

@@ -18,6 +18,22 @@ class IndexedHeap {
   bool empty() const { return heap.empty(); }
   int size() const { return heap.size(); }
   bool contains(Variable v) const { return v < positions.size() && positions[v] >= 0; }
+  // Inserts the variables of the literals in [from, to), last first, that
+  // `wanted` accepts and the heap lacks: the same as testing and inserting
+  // each in turn. The position table is read through locals, refreshed only
+  // after an insertion, since most variables are found present.
+  template <class Wanted, class Before>
+  void insertMissingBackwards(const Literal* from, const Literal* to, Wanted wanted, Before before) {
+    const int32_t* table = positions.begin();
+    int tableSize = positions.size();
+    for (const Literal* l = to; l != from;) {
+      const Variable v = variableOf(*--l);
+      if ((v < tableSize && table[v] >= 0) || !wanted(v)) continue;
+      insert(v, before);
+      table = positions.begin();
+      tableSize = positions.size();
+    }
+  }
   Variable operator[](int i) const { return heap[i]; }
   void growTo(int variableCount) { positions.growTo(variableCount, -1); }
 

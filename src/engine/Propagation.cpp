@@ -46,10 +46,11 @@ ClauseRef Solver::propagate() {
   int head = propagationHead;
   const int32_t level = decisionLevel();
   // Selectors only exist in incremental mode; the literal codes of the
-  // variables up to selectorThreshold end at lastNonSelector.
-  const bool preferNonSelectors = incrementalMode != 0;
+  // variables up to selectorThreshold end at lastNonSelector. Non-selector
+  // watches are preferred while the assumptions are still being decided;
+  // the level does not change during the call, so that is known here.
+  const bool preferNonSelectors = incrementalMode != 0 && level <= assumptions.size();
   const int64_t lastNonSelector = 2 * int64_t(selectorThreshold) + 1;
-  const int assumptionCount = assumptions.size();
 
   // An unassigned literal reads valueUndefined here, so tests of the
   // undefined bit and comparisons with true and false hold as for
@@ -146,8 +147,7 @@ ClauseRef Solver::propagate() {
       // lastNonSelector.)
       int chosen = 2;
       while (chosen < size && value(lits[chosen]) == valueFalse) chosen++;
-      if (preferNonSelectors && chosen < size && lits[chosen] > lastNonSelector &&
-          value(lits[chosen]) != valueTrue && level <= assumptionCount) {
+      if (preferNonSelectors && chosen < size && lits[chosen] > lastNonSelector && value(lits[chosen]) != valueTrue) {
         for (int k = chosen + 1; k < size; k++) {
           const Literal l = lits[k];
           const TruthValue v = value(l);

@@ -189,6 +189,41 @@ TEST(EngineAssignment, BacktrackReturnsVariablesToTheHeap) {
   EXPECT_FALSE(engineState(s).decisionHeap.contains(1));
 }
 
+// The undone decision variables go back into the heap last trail entry
+// first; with equal activities that order decides which comes out first.
+TEST(EngineAssignment, BacktrackRefillsTheHeapFromTheEndOfTheTrail) {
+  Solver s;
+  addVariables(s, 3);
+  while (!engineState(s).decisionHeap.empty()) engineState(s).decisionHeap.removeFirst(engineState(s).decisionOrder());
+  for (int v = 1; v <= 3; v++) ASSERT_EQ(decide(s, v), noClause);
+  s.backtrackTo(0);
+  IndexedHeap& heap = engineState(s).decisionHeap;
+  // Inserted as 2, 1, 0; ties never move, so the root is 2 and then the
+  // last element, 0, takes its place.
+  EXPECT_EQ(heap.removeFirst(engineState(s).decisionOrder()), 2);
+  EXPECT_EQ(heap.removeFirst(engineState(s).decisionOrder()), 0);
+  EXPECT_EQ(heap.removeFirst(engineState(s).decisionOrder()), 1);
+}
+
+// Phase saving of the deepest level only, when that level is empty (an
+// assumption found true opens one): the earlier levels are undone and keep
+// no phase.
+TEST(EngineAssignment, BacktrackOverAnEmptyDeepestLevel) {
+  Solver s;
+  engineState(s).phaseSaving = 1;
+  addVariables(s, 2);
+  ASSERT_EQ(decide(s, -1), noClause);
+  ASSERT_EQ(decide(s, -2), noClause);
+  s.openDecisionLevel();
+  s.backtrackTo(0);
+  EXPECT_TRUE(s.isUnassigned(lit(1)));
+  EXPECT_TRUE(s.isUnassigned(lit(2)));
+  EXPECT_EQ(engineState(s).savedPhase[0], 0);
+  EXPECT_EQ(engineState(s).savedPhase[1], 0);
+  EXPECT_TRUE(engineState(s).decisionHeap.contains(0));
+  EXPECT_TRUE(engineState(s).decisionHeap.contains(1));
+}
+
 TEST(EngineAssignment, DecisionVariableCountAndHeap) {
   Solver s;
   s.createVariable(false, true);
