@@ -90,6 +90,8 @@ MaxSatSolver::MaxSatSolver()
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
+  mergeTotalizers = cdcl::options::maxsatMerge();
+  plainCoresOnMax2Sat = fastOr(cdcl::options::maxsatMax2SatPlain, true);
   // Core solves under many assumptions gain from long periods between
   // restarts: a smaller factor restarts less often.
   setRestartFactor(fastOr(cdcl::options::restartFactor, 0.3));

@@ -129,10 +129,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // true when at least i + 1 of them are. Outputs are created on demand.
   // A native root has no children: it keeps the core's literals in
   // `inputs` and each output is one pseudo-Boolean constraint over them.
+  // A view (right -1, left the viewed root) counts the viewed root's true
+  // inputs beyond `offset`: its output i is the root's output offset + i.
   struct TotalizerNode {
     int32_t left = -1;
     int32_t right = -1;
     int32_t size = 1;
+    int32_t offset = 0;
     Vector<Literal> outputs;
     Vector<Literal> inputs;
   };
@@ -148,6 +151,18 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void reachTotalizerOutput(Literal coreLiteral, int64_t w);
   // The root whose output coreLiteral is (-1 for none).
   int32_t rootOfTotalizerOutput(Literal coreLiteral) const;
+
+  // ---- Merged totalizers of the oll strategy (TotalizerMerging.cpp) -------
+  // oll with merging: a core's totalizer outputs that carry the core's whole
+  // weight join the new totalizer as views of their trees, so that it counts
+  // every further false soft literal below them and their own next outputs
+  // never become soft.
+  void coreOllMerged(Vector<Literal>& core, int64_t w);
+  // Whether coreLiteral is a root output whose tree can be merged into a
+  // core of weight w: the highest output created, carrying weight w alone.
+  bool mergeableOutput(Literal coreLiteral, int64_t w) const;
+  // A tree joining the nodes parts[from .. to); returns its root.
+  int32_t joinTotalizers(const Vector<int32_t>& parts, int from, int to);
 
   // ---- Core exhaustion (CoreExhaustion.cpp) -------------------------------
   // While the soft output of the totalizer rooted at `root` is false in
@@ -239,6 +254,25 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int32_t lastTotalizerRoot = -1;  // of the latest oll core
   // oll outputs as pseudo-Boolean constraints rather than totalizer trees.
   bool nativeOutputs = false;
+  // oll cores of totalizer outputs merge those totalizers (coreOllMerged).
+  bool mergeTotalizers = false;
+
+  // ---- Settings by the input's shape (ShapeSettings.cpp) -----------------
+  // The input as read: hard clauses, and whether the soft clauses are all
+  // binary and of one weight.
+  int64_t hardClausesRead = 0;
+  int64_t softClausesRead = 0;
+  bool softClausesBinary = true;
+  int64_t firstSoftWeight = 0;
+  bool softWeightsEqual = true;
+  void noteSoftClauseShape(int size, int64_t weight);
+  // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
+  // soft clause binary, one weight.
+  bool inputIsUnweightedMax2Sat() const;
+  // On such input, plain core search: no shrinking, exhaustion, disjoint
+  // phase or selectors, except where the command line says otherwise.
+  bool plainCoresOnMax2Sat = false;
+  void applyShapeSettings();
   // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
   Literal addNativeOutput(int32_t root, int count);
 

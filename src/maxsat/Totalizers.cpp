@@ -45,6 +45,14 @@ void MaxSatSolver::extendTotalizer(int32_t id, int count) {
   }
   int32_t left = totalizerNodes[id].left;
   int32_t right = totalizerNodes[id].right;
+  if (right < 0) {
+    // A view: the viewed root's outputs beyond the offset.
+    const int32_t offset = totalizerNodes[id].offset;
+    extendTotalizer(left, offset + count);
+    const Vector<Literal>& viewed = totalizerNodes[left].outputs;
+    for (int j = totalizerNodes[id].outputs.size(); j < count; j++) totalizerNodes[id].outputs.push(viewed[offset + j]);
+    return;
+  }
   extendTotalizer(left, count);
   extendTotalizer(right, count);
   const Vector<Literal>& a = totalizerNodes[left].outputs;
@@ -100,6 +108,10 @@ int32_t MaxSatSolver::rootOfTotalizerOutput(Literal coreLiteral) const {
 void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
   totalizerRootOf.growTo(variableCount(), -1);
   totalizerCountOf.growTo(variableCount(), -1);
+  if (mergeTotalizers) {
+    coreOllMerged(core, w);
+    return;
+  }
   for (Literal x : core) lowerCoreWeight(x, w);
   // An output in the core: its totalizer's next output takes the weight.
   for (Literal x : core) reachTotalizerOutput(x, w);

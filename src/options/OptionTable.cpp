@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000 and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-max2sat-plain and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -161,6 +161,18 @@ IntOption maxsatMinimizeShare("FAST MAXSAT", "maxsat-min-share",
 BoolOption maxsatTrim("FAST MAXSAT", "maxsat-trim",
                       "Solve each core's soft literals again until the core stops shrinking.", true);
 
+BoolOption maxsatMerge("FAST MAXSAT", "maxsat-merge",
+                       "With maxsat-strat=oll, a core's totalizer outputs that carry its whole weight join the "
+                       "new totalizer with their trees' further true inputs, instead of their next outputs "
+                       "becoming soft.",
+                       false);
+
+BoolOption maxsatMax2SatPlain("FAST MAXSAT", "maxsat-max2sat-plain",
+                              "On unweighted MAX-2-SAT input (no hard clauses, every soft clause binary, one "
+                              "weight), find cores without trimming, minimisation, exhaustion, a disjoint phase "
+                              "or selectors; an option given on the command line keeps its own value.",
+                              false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -179,7 +191,8 @@ struct LaterListing {
     Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
-                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &stats};
+                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &maxsatMerge,
+                       &maxsatMax2SatPlain, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

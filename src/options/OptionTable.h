@@ -51,6 +51,8 @@ extern BoolOption maxsatBestPhase;
 extern IntOption maxsatMinimizeBudget;
 extern IntOption maxsatMinimizeShare;
 extern BoolOption maxsatTrim;
+extern BoolOption maxsatMerge;
+extern BoolOption maxsatMax2SatPlain;
 extern BoolOption maxsatSelectors;
 extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;

@@ -33,7 +33,8 @@ import maxsat_hunt_instances as mhi  # noqa: E402
 FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-min-budget=-1"],
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
-                 ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"]]
+                 ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
+                 ["-maxsat-merge"], ["-maxsat-max2sat-plain"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -55,7 +56,7 @@ CHOICES = [
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
-            "maxsat-trim"]
+            "maxsat-trim", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
 def random_flags(rng):
