@@ -266,6 +266,18 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t firstSoftWeight = 0;
   bool softWeightsEqual = true;
   void noteSoftClauseShape(int size, int64_t weight);
+
+  // ---- Shared relaxation of clashing soft clauses (ClashingPairs.cpp) ----
+  bool shareClashingRelaxation = false;
+  // While reading: by literal, the relaxation variables of unpaired soft
+  // clauses that contain it; by variable, whether it was paired since.
+  Vector<Vector<Variable>> unpairedRelaxationOf;
+  Vector<char> relaxationPaired;
+  // The relaxation variable of an earlier unpaired soft clause of this
+  // weight that clashes with `clause`, now paired (-1 for none).
+  Variable clashingPartner(const Vector<Literal>& clause, int64_t weight);
+  void offerForPairing(const Vector<Literal>& clause, Variable relaxation);
+  void forgetPairingCandidates();
   // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
   // soft clause binary, one weight.
   bool inputIsUnweightedMax2Sat() const;

@@ -173,6 +173,11 @@ BoolOption maxsatMax2SatPlain("FAST MAXSAT", "maxsat-max2sat-plain",
                               "or selectors; an option given on the command line keeps its own value.",
                               false);
 
+BoolOption maxsatClashPairs("FAST MAXSAT", "maxsat-clash-pairs",
+                            "Soft clauses of one weight that hold complementary literals, and so are never false "
+                            "together, share one relaxation variable (in pairs, as read).",
+                            false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -192,7 +197,7 @@ struct LaterListing {
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
                        &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &maxsatMerge,
-                       &maxsatMax2SatPlain, &stats};
+                       &maxsatMax2SatPlain, &maxsatClashPairs, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

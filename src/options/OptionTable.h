@@ -53,6 +53,7 @@ extern IntOption maxsatMinimizeShare;
 extern BoolOption maxsatTrim;
 extern BoolOption maxsatMerge;
 extern BoolOption maxsatMax2SatPlain;
+extern BoolOption maxsatClashPairs;
 extern BoolOption maxsatSelectors;
 extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;

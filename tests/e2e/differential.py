@@ -35,7 +35,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0", "-maxsat-disjcores=no"],
            ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
            ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"],
-           ["-maxsat-fast", "-maxsat-merge"], ["-maxsat-strat=oll", "-maxsat-merge", "-maxsat-max2sat-plain"]])
+           ["-maxsat-fast", "-maxsat-merge"], ["-maxsat-strat=oll", "-maxsat-merge", "-maxsat-max2sat-plain"],
+           ["-maxsat-fast", "-maxsat-clash-pairs"], ["-maxsat-clash-pairs", "-maxsat-disjcores=all"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

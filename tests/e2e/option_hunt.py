@@ -34,7 +34,7 @@ FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
                  ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
-                 ["-maxsat-merge"], ["-maxsat-max2sat-plain"]]
+                 ["-maxsat-merge"], ["-maxsat-max2sat-plain"], ["-maxsat-clash-pairs"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -56,7 +56,7 @@ CHOICES = [
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
-            "maxsat-trim", "maxsat-merge", "maxsat-max2sat-plain"]
+            "maxsat-trim", "maxsat-merge", "maxsat-max2sat-plain", "maxsat-clash-pairs"]
 
 
 def random_flags(rng):

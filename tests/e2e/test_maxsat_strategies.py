@@ -31,7 +31,9 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-strat=oll", "-maxsat-merge"], ["-maxsat-fast", "-maxsat-merge"],
                 ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs"],
                 ["-maxsat-fast", "-maxsat-merge", "-maxsat-level-gain=0", "-maxsat-disjcores=no"],
-                ["-maxsat-max2sat-plain"], ["-maxsat-fast", "-maxsat-max2sat-plain", "-maxsat-merge"]]
+                ["-maxsat-max2sat-plain"], ["-maxsat-fast", "-maxsat-max2sat-plain", "-maxsat-merge"],
+                ["-maxsat-clash-pairs"], ["-maxsat-fast", "-maxsat-clash-pairs"],
+                ["-maxsat-strat=oll", "-maxsat-clash-pairs", "-maxsat-merge", "-maxsat-local-search"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
@@ -110,7 +112,9 @@ class EveryStrategy(tt.TessarTestCase):
         configurations = [["-maxsat-fast"], ["-maxsat-fast", "-maxsat-max2sat-plain"], ["-maxsat-max2sat-plain"],
                           ["-maxsat-strat=oll", "-maxsat-merge"], ["-maxsat-fast", "-maxsat-merge"],
                           ["-maxsat-fast", "-maxsat-merge", "-maxsat-max2sat-plain"],
-                          ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs", "-maxsat-exhaust=5"]]
+                          ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs", "-maxsat-exhaust=5"],
+                          ["-maxsat-fast", "-maxsat-clash-pairs"], ["-maxsat-clash-pairs"],
+                          ["-maxsat-fast", "-maxsat-clash-pairs", "-maxsat-merge", "-no-maxsat-max2sat-plain"]]
         for configuration in configurations:
             for i, instance in enumerate(instances):
                 text = instance.classic()

@@ -203,6 +203,7 @@ struct MaxSatTestAccess {
   LAYER_FIELD(lastTotalizerRoot);
   LAYER_FIELD(nativeOutputs);
   LAYER_FIELD(mergeTotalizers);
+  LAYER_FIELD(shareClashingRelaxation);
 };
 inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
