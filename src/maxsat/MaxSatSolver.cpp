@@ -92,7 +92,7 @@ MaxSatSolver::MaxSatSolver()
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
   mergeTotalizers = cdcl::options::maxsatMerge();
   plainCoresOnMax2Sat = fastOr(cdcl::options::maxsatMax2SatPlain, true);
-  shareClashingRelaxation = cdcl::options::maxsatClashPairs();
+  relaxationPairing = fastOr(cdcl::options::maxsatPairRelaxation, kPairXor);
   // Core solves under many assumptions gain from long periods between
   // restarts: a smaller factor restarts less often.
   setRestartFactor(fastOr(cdcl::options::restartFactor, 0.3));

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "pb/PseudoBooleanSolver.h"
 
@@ -268,11 +269,19 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void noteSoftClauseShape(int size, int64_t weight);
 
   // ---- Shared relaxation of clashing soft clauses (ClashingPairs.cpp) ----
-  bool shareClashingRelaxation = false;
-  // While reading: by literal, the relaxation variables of unpaired soft
-  // clauses that contain it; by variable, whether it was paired since.
-  Vector<Vector<Variable>> unpairedRelaxationOf;
+  // Which soft clauses share: none, xor pairs, any clashing pair (the
+  // choices of maxsat-pair-relax).
+  static constexpr int32_t kPairNone = 0;
+  static constexpr int32_t kPairXor = 1;
+  static constexpr int32_t kPairClash = 2;
+  int32_t relaxationPairing = kPairNone;
+  // While reading: the relaxation variables of unpaired soft clauses, by
+  // literal that they contain (clash) or by the binary clause itself (xor),
+  // in a map since few literals of a large declared range may occur; by
+  // variable, whether it was paired since.
+  std::unordered_map<uint64_t, Vector<Variable>> unpairedRelaxationOf;
   Vector<char> relaxationPaired;
+  Variable takePairingCandidate(uint64_t key, int64_t weight);
   // The relaxation variable of an earlier unpaired soft clause of this
   // weight that clashes with `clause`, now paired (-1 for none).
   Variable clashingPartner(const Vector<Literal>& clause, int64_t weight);

@@ -251,7 +251,7 @@ void MaxSatSolver::addSoftClause(Vector<Literal>& clause, int64_t weight) {
   if (clause.size() == 1) {
     soft = clause[0];
   } else {
-    Variable partner = shareClashingRelaxation ? clashingPartner(clause, weight) : -1;
+    Variable partner = relaxationPairing != kPairNone ? clashingPartner(clause, weight) : -1;
     if (partner >= 0) {
       // Never false together: the partner's relaxation covers this clause too.
       clause.push(cdcl::negativeLiteral(partner));
@@ -260,7 +260,7 @@ void MaxSatSolver::addSoftClause(Vector<Literal>& clause, int64_t weight) {
     }
     addVariable();
     Variable r = variableCount() - 1;
-    if (shareClashingRelaxation) offerForPairing(clause, r);
+    if (relaxationPairing != kPairNone) offerForPairing(clause, r);
     clause.push(cdcl::negativeLiteral(r));
     addClauseVector(clause);
     soft = cdcl::positiveLiteral(r);

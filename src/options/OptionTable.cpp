@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-max2sat-plain and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-max2sat-plain, maxsat-pair-relax=xor and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -173,10 +173,11 @@ BoolOption maxsatMax2SatPlain("FAST MAXSAT", "maxsat-max2sat-plain",
                               "or selectors; an option given on the command line keeps its own value.",
                               false);
 
-BoolOption maxsatClashPairs("FAST MAXSAT", "maxsat-clash-pairs",
-                            "Soft clauses of one weight that hold complementary literals, and so are never false "
-                            "together, share one relaxation variable (in pairs, as read).",
-                            false);
+EnumOption maxsatPairRelaxation("FAST MAXSAT", "maxsat-pair-relax",
+                                "Soft clauses of one weight that are never false together share one relaxation "
+                                "variable: no; xor, (a or b) with (not a or not b); clash, any two with "
+                                "complementary literals, paired as read.",
+                                "no|xor|clash", 0);
 
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
@@ -197,7 +198,7 @@ struct LaterListing {
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
                        &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &maxsatMerge,
-                       &maxsatMax2SatPlain, &maxsatClashPairs, &stats};
+                       &maxsatMax2SatPlain, &maxsatPairRelaxation, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -53,7 +53,7 @@ extern IntOption maxsatMinimizeShare;
 extern BoolOption maxsatTrim;
 extern BoolOption maxsatMerge;
 extern BoolOption maxsatMax2SatPlain;
-extern BoolOption maxsatClashPairs;
+extern EnumOption maxsatPairRelaxation;
 extern BoolOption maxsatSelectors;
 extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;

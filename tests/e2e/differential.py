@@ -36,7 +36,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
            ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"],
            ["-maxsat-fast", "-maxsat-merge"], ["-maxsat-strat=oll", "-maxsat-merge", "-maxsat-max2sat-plain"],
-           ["-maxsat-fast", "-maxsat-clash-pairs"], ["-maxsat-clash-pairs", "-maxsat-disjcores=all"]])
+           ["-maxsat-fast", "-maxsat-pair-relax=clash"], ["-maxsat-pair-relax=xor", "-maxsat-disjcores=all"],
+           ["-maxsat-fast", "-maxsat-pair-relax=no"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

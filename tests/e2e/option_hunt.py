@@ -34,7 +34,8 @@ FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
                  ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
-                 ["-maxsat-merge"], ["-maxsat-max2sat-plain"], ["-maxsat-clash-pairs"]]
+                 ["-maxsat-merge"], ["-no-maxsat-max2sat-plain"], ["-maxsat-pair-relax=no"],
+                 ["-maxsat-pair-relax=clash"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -53,10 +54,11 @@ CHOICES = [
     ("-sub-lim=", ["0", "2", "1000"]),
     ("-maxsat-min-share=", ["0", "1", "10", "100"]),
     ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
+    ("-maxsat-pair-relax=", ["no", "xor", "clash"]),
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
-            "maxsat-trim", "maxsat-merge", "maxsat-max2sat-plain", "maxsat-clash-pairs"]
+            "maxsat-trim", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
 def random_flags(rng):

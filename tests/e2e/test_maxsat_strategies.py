@@ -32,16 +32,18 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs"],
                 ["-maxsat-fast", "-maxsat-merge", "-maxsat-level-gain=0", "-maxsat-disjcores=no"],
                 ["-maxsat-max2sat-plain"], ["-maxsat-fast", "-maxsat-max2sat-plain", "-maxsat-merge"],
-                ["-maxsat-clash-pairs"], ["-maxsat-fast", "-maxsat-clash-pairs"],
-                ["-maxsat-strat=oll", "-maxsat-clash-pairs", "-maxsat-merge", "-maxsat-local-search"]]
+                ["-maxsat-pair-relax=clash"], ["-maxsat-fast", "-maxsat-pair-relax=clash"],
+                ["-maxsat-pair-relax=xor"], ["-maxsat-fast", "-maxsat-pair-relax=no"],
+                ["-maxsat-strat=oll", "-maxsat-pair-relax=clash", "-maxsat-merge", "-maxsat-local-search"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
                     "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed",
-                    "-maxsat-level-spread=4", "-maxsat-max2sat-plain"]
+                    "-maxsat-level-spread=4", "-maxsat-max2sat-plain", "-maxsat-pair-relax=xor"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
                        4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always",
-                       8: "-maxsat-level-spread=0", 9: "-no-maxsat-max2sat-plain"}
+                       8: "-maxsat-level-spread=0", 9: "-no-maxsat-max2sat-plain",
+                       10: "-maxsat-pair-relax=no"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -113,8 +115,9 @@ class EveryStrategy(tt.TessarTestCase):
                           ["-maxsat-strat=oll", "-maxsat-merge"], ["-maxsat-fast", "-maxsat-merge"],
                           ["-maxsat-fast", "-maxsat-merge", "-maxsat-max2sat-plain"],
                           ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs", "-maxsat-exhaust=5"],
-                          ["-maxsat-fast", "-maxsat-clash-pairs"], ["-maxsat-clash-pairs"],
-                          ["-maxsat-fast", "-maxsat-clash-pairs", "-maxsat-merge", "-no-maxsat-max2sat-plain"]]
+                          ["-maxsat-fast", "-maxsat-pair-relax=clash"], ["-maxsat-pair-relax=xor"],
+                          ["-maxsat-fast", "-maxsat-pair-relax=no"], ["-maxsat-pair-relax=xor", "-maxsat-local-search"],
+                          ["-maxsat-fast", "-maxsat-merge", "-no-maxsat-max2sat-plain"]]
         for configuration in configurations:
             for i, instance in enumerate(instances):
                 text = instance.classic()
