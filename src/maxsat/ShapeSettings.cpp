@@ -10,15 +10,15 @@
 
 namespace tessar {
 
+// Called before the clause is counted in softClauseCount.
 void MaxSatSolver::noteSoftClauseShape(int size, int64_t weight) {
-  if (softClausesRead == 0) firstSoftWeight = weight;
-  softClausesRead++;
+  if (softClauseCount == 0) firstSoftWeight = weight;
   if (size != 2) softClausesBinary = false;
   if (weight != firstSoftWeight) softWeightsEqual = false;
 }
 
 bool MaxSatSolver::inputIsUnweightedMax2Sat() const {
-  return hardClausesRead == 0 && softClausesRead > 0 && softClausesBinary && softWeightsEqual;
+  return hardClauseCount == 0 && softClauseCount > 0 && softClausesBinary && softWeightsEqual;
 }
 
 void MaxSatSolver::applyShapeSettings() {

@@ -17,12 +17,12 @@
 
 namespace tessar {
 
-bool MaxSatSolver::mergeableOutput(Literal coreLiteral, int64_t w) const {
+bool MaxSatSolver::mergeableOutput(Literal coreLiteral) const {
   Variable v = cdcl::variableOf(coreLiteral);
   if (v >= totalizerRootOf.size() || totalizerRootOf[v] < 0) return false;
   const TotalizerNode& root = totalizerNodes[totalizerRootOf[v]];
   // Higher outputs with weight of their own would be charged twice.
-  return root.outputs.size() == totalizerCountOf[v] && weights[v] == w;
+  return root.outputs.size() == totalizerCountOf[v] && weights[v] == 0;
 }
 
 int32_t MaxSatSolver::joinTotalizers(const Vector<int32_t>& parts, int from, int to) {
@@ -38,11 +38,10 @@ int32_t MaxSatSolver::joinTotalizers(const Vector<int32_t>& parts, int from, int
   return id;
 }
 
-void MaxSatSolver::coreOllMerged(Vector<Literal>& core, int64_t w) {
+void MaxSatSolver::relaxMergedOllCore(Vector<Literal>& core, int64_t w) {
   Vector<int32_t> parts;
   for (Literal x : core) {
-    const bool merged = mergeableOutput(x, w);
-    lowerCoreWeight(x, w);
+    const bool merged = mergeableOutput(x);
     int32_t id = totalizerNodes.size();
     totalizerNodes.push(TotalizerNode());
     if (merged) {

@@ -34,6 +34,7 @@ FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
                  ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
+                 ["-maxsat-strict-budget=off"], ["-maxsat-strict-budget=all"], ["-maxsat-wce"],
                  ["-maxsat-merge"], ["-no-maxsat-max2sat-plain"], ["-maxsat-pair-relax=no"],
                  ["-maxsat-pair-relax=clash"]]
 
@@ -54,11 +55,12 @@ CHOICES = [
     ("-sub-lim=", ["0", "2", "1000"]),
     ("-maxsat-min-share=", ["0", "1", "10", "100"]),
     ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
+    ("-maxsat-strict-budget=", ["off", "min", "all", "long"]),
     ("-maxsat-pair-relax=", ["no", "xor", "clash"]),
 ]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
-            "maxsat-trim", "maxsat-merge", "maxsat-max2sat-plain"]
+            "maxsat-trim", "maxsat-wce", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
 def random_flags(rng):

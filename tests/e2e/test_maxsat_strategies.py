@@ -28,6 +28,12 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0",
                  "-maxsat-disjcores=no", "-no-maxsat-selectors"],
                 ["-maxsat-fast", "-maxsat-selector-rule=relaxed"], ["-maxsat-selectors", "-maxsat-selector-rule=equal"],
+                # Budgets of one or two conflicts, ended exactly: probes and
+                # exhaustion end undecided again and again.
+                ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1", "-maxsat-exhaust=1"],
+                ["-maxsat-strict-budget=min", "-maxsat-min-budget=2"], ["-maxsat-fast", "-maxsat-strict-budget=long"],
+                ["-maxsat-strat=oll", "-maxsat-wce"], ["-maxsat-fast", "-maxsat-wce"],
+                ["-maxsat-fast", "-maxsat-wce", "-maxsat-disjcores=no", "-maxsat-level-gain=0", "-maxsat-exhaust=0"],
                 ["-maxsat-strat=oll", "-maxsat-merge"], ["-maxsat-fast", "-maxsat-merge"],
                 ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs"],
                 ["-maxsat-fast", "-maxsat-merge", "-maxsat-level-gain=0", "-maxsat-disjcores=no"],
@@ -39,11 +45,11 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
                     "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed",
-                    "-maxsat-level-spread=4", "-maxsat-max2sat-plain", "-maxsat-pair-relax=xor"]
+                    "-maxsat-level-spread=4", "-maxsat-strict-budget=long", "-maxsat-max2sat-plain", "-maxsat-pair-relax=xor"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
                        4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always",
-                       8: "-maxsat-level-spread=0", 9: "-no-maxsat-max2sat-plain",
-                       10: "-maxsat-pair-relax=no"}
+                       8: "-maxsat-level-spread=0", 9: "-maxsat-strict-budget=off", 10: "-no-maxsat-max2sat-plain",
+                       11: "-maxsat-pair-relax=no"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -179,6 +185,12 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
         # Unit soft clauses only: the selector rule of the switch turns the
         # selectors off.
         instances.append(ms.random_instance(rng, 40, 40, 60, max_weight=5, max_len=1))
+        # A satisfiable 3-SAT hard part near the threshold under unit soft
+        # clauses: enough conflicts for restarts, and budgets that are not
+        # strict, so that the restart factor counts.
+        hidden = [rng.random() < 0.5 for _ in range(50)]
+        planted = [c for c in tt.random_cnf(rng, 50, 400) if any((l > 0) == hidden[abs(l) - 1] for l in c)]
+        instances.append(ms.Instance(50, planted[:210], [(1, [v]) for v in range(1, 51)]))
         # Unweighted MAX-2-SAT: the shape that -maxsat-max2sat-plain settles.
         max2sat = ms.random_instance(rng, 40, 0, 0)
         max2sat.soft = [(1, [rng.choice([-1, 1]) * v for v in rng.sample(range(1, 41), 2)]) for _ in range(200)]
