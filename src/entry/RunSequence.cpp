@@ -1,5 +1,6 @@
 #include "entry/RunSequence.h"
 
+#include <signal.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -101,6 +102,12 @@ AbstractSolver* createFrontEnd(const char* mode) {
   solver->eliminate(true);
   if (statisticsOn()) statistics.preprocessed();
   if (!solver->isConsistent()) {
+    // The verdict is decided: a termination signal must not add "s UNKNOWN" after it.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
     writeStatusLine("UNSATISFIABLE\n");
     if (statisticsOn()) statistics.finished();
     solver->exit(20);

@@ -350,6 +350,8 @@ void MaxSatSolver::printBestModel() {
 TruthValue MaxSatSolver::solveOnce() {
   upperBound = INT64_MAX;
   assumptions.clear();
+  if (plainCoresOnMax2Sat) applyShapeSettings();
+  if (relaxationPairing != kPairNone) forgetPairingCandidates();
   // Relaxation and totalizer variables come after the input's: as
   // selectors they stay out of learnt clauses' LBD and watches.
   if (relaxationSelectors && selectorRuleHolds()) selectorThreshold = inputVariableCount - 1;

@@ -90,6 +90,9 @@ MaxSatSolver::MaxSatSolver()
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
+  mergeTotalizers = cdcl::options::maxsatMerge();
+  plainCoresOnMax2Sat = fastOr(cdcl::options::maxsatMax2SatPlain, true);
+  relaxationPairing = fastOr(cdcl::options::maxsatPairRelaxation, kPairXor);
   // The choices off, min, all, long are 0, 1, 2, 3; long is settled once
   // the input is read.
   strictBudgetChoice = fastOr(cdcl::options::maxsatStrictBudget, 3);

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "pb/PseudoBooleanSolver.h"
 
@@ -132,10 +133,13 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // true when at least i + 1 of them are. Outputs are created on demand.
   // A native root has no children: it keeps the core's literals in
   // `inputs` and each output is one pseudo-Boolean constraint over them.
+  // A view (right -1, left the viewed root) counts the viewed root's true
+  // inputs beyond `offset`: its output i is the root's output offset + i.
   struct TotalizerNode {
     int32_t left = -1;
     int32_t right = -1;
     int32_t size = 1;
+    int32_t offset = 0;
     Vector<Literal> outputs;
     Vector<Literal> inputs;
   };
@@ -151,6 +155,20 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void reachTotalizerOutput(Literal coreLiteral, int64_t w);
   // The root whose output coreLiteral is (-1 for none).
   int32_t rootOfTotalizerOutput(Literal coreLiteral) const;
+
+  // ---- Merged totalizers of the oll strategy (TotalizerMerging.cpp) -------
+  // oll with merging: a core's totalizer outputs that carry the core's whole
+  // weight join the new totalizer as views of their trees, so that it counts
+  // every further false soft literal below them and their own next outputs
+  // never become soft.
+  // Relaxes a core whose literals have paid w already.
+  void relaxMergedOllCore(Vector<Literal>& core, int64_t w);
+  // Whether coreLiteral is a root output whose tree can be merged into the
+  // core that just took its weight: the highest output created, with no
+  // weight left.
+  bool mergeableOutput(Literal coreLiteral) const;
+  // A tree joining the nodes parts[from .. to); returns its root.
+  int32_t joinTotalizers(const Vector<int32_t>& parts, int from, int to);
 
   // ---- Core exhaustion (CoreExhaustion.cpp) -------------------------------
   // While the soft output of the totalizer rooted at `root` is false in
@@ -265,6 +283,43 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void relaxPendingCores();
   // oll outputs as pseudo-Boolean constraints rather than totalizer trees.
   bool nativeOutputs = false;
+  // oll cores of totalizer outputs merge those totalizers (coreOllMerged).
+  bool mergeTotalizers = false;
+
+  // ---- Settings by the input's shape (ShapeSettings.cpp) -----------------
+  // The input as read (beside the counts of clauses): whether the soft
+  // clauses are all binary and of one weight.
+  bool softClausesBinary = true;
+  int64_t firstSoftWeight = 0;
+  bool softWeightsEqual = true;
+  void noteSoftClauseShape(int size, int64_t weight);
+
+  // ---- Shared relaxation of clashing soft clauses (ClashingPairs.cpp) ----
+  // Which soft clauses share: none, xor pairs, any clashing pair (the
+  // choices of maxsat-pair-relax).
+  static constexpr int32_t kPairNone = 0;
+  static constexpr int32_t kPairXor = 1;
+  static constexpr int32_t kPairClash = 2;
+  int32_t relaxationPairing = kPairNone;
+  // While reading: the relaxation variables of unpaired soft clauses, by
+  // literal that they contain (clash) or by the binary clause itself (xor),
+  // in a map since few literals of a large declared range may occur; by
+  // variable, whether it was paired since.
+  std::unordered_map<uint64_t, Vector<Variable>> unpairedRelaxationOf;
+  Vector<char> relaxationPaired;
+  Variable takePairingCandidate(uint64_t key, int64_t weight);
+  // The relaxation variable of an earlier unpaired soft clause of this
+  // weight that clashes with `clause`, now paired (-1 for none).
+  Variable clashingPartner(const Vector<Literal>& clause, int64_t weight);
+  void offerForPairing(const Vector<Literal>& clause, Variable relaxation);
+  void forgetPairingCandidates();
+  // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
+  // soft clause binary, one weight.
+  bool inputIsUnweightedMax2Sat() const;
+  // On such input, plain core search: no shrinking, exhaustion, disjoint
+  // phase or selectors, except where the command line says otherwise.
+  bool plainCoresOnMax2Sat = false;
+  void applyShapeSettings();
   // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
   Literal addNativeOutput(int32_t root, int count);
 

@@ -45,6 +45,14 @@ void MaxSatSolver::extendTotalizer(int32_t id, int count) {
   }
   int32_t left = totalizerNodes[id].left;
   int32_t right = totalizerNodes[id].right;
+  if (right < 0) {
+    // A view: the viewed root's outputs beyond the offset.
+    const int32_t offset = totalizerNodes[id].offset;
+    extendTotalizer(left, offset + count);
+    const Vector<Literal>& viewed = totalizerNodes[left].outputs;
+    for (int j = totalizerNodes[id].outputs.size(); j < count; j++) totalizerNodes[id].outputs.push(viewed[offset + j]);
+    return;
+  }
   extendTotalizer(left, count);
   extendTotalizer(right, count);
   const Vector<Literal>& a = totalizerNodes[left].outputs;
@@ -105,6 +113,10 @@ void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
 void MaxSatSolver::relaxOllCore(Vector<Literal>& core, int64_t w) {
   totalizerRootOf.growTo(variableCount(), -1);
   totalizerCountOf.growTo(variableCount(), -1);
+  if (mergeTotalizers) {
+    relaxMergedOllCore(core, w);
+    return;
+  }
   // An output in the core: its totalizer's next output takes the weight.
   for (Literal x : core) reachTotalizerOutput(x, w);
   int32_t root;

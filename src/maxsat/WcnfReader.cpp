@@ -246,14 +246,23 @@ void MaxSatSolver::countSoftWeight(int64_t weight) {
 
 void MaxSatSolver::addSoftClause(Vector<Literal>& clause, int64_t weight) {
   if (weight == 0) return;
+  noteSoftClauseShape(clause.size(), weight);
   softClauseCount++;
   softClauseLiterals += clause.size();
   Literal soft;
   if (clause.size() == 1) {
     soft = clause[0];
   } else {
+    Variable partner = relaxationPairing != kPairNone ? clashingPartner(clause, weight) : -1;
+    if (partner >= 0) {
+      // Never false together: the partner's relaxation covers this clause too.
+      clause.push(cdcl::negativeLiteral(partner));
+      addClauseVector(clause);
+      return;
+    }
     addVariable();
     Variable r = variableCount() - 1;
+    if (relaxationPairing != kPairNone) offerForPairing(clause, r);
     clause.push(cdcl::negativeLiteral(r));
     addClauseVector(clause);
     soft = cdcl::positiveLiteral(r);

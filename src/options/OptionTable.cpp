@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-strict-budget=long and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-strict-budget=long, maxsat-max2sat-plain, maxsat-pair-relax=xor and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -172,6 +172,24 @@ BoolOption maxsatDelayRelaxation("FAST MAXSAT", "maxsat-wce",
                                  "level only once the level has no further core.",
                                  false);
 
+BoolOption maxsatMerge("FAST MAXSAT", "maxsat-merge",
+                       "With maxsat-strat=oll, a core's totalizer outputs that carry its whole weight join the "
+                       "new totalizer with their trees' further true inputs, instead of their next outputs "
+                       "becoming soft.",
+                       false);
+
+BoolOption maxsatMax2SatPlain("FAST MAXSAT", "maxsat-max2sat-plain",
+                              "On unweighted MAX-2-SAT input (no hard clauses, every soft clause binary, one "
+                              "weight), find cores without trimming, minimisation, exhaustion, a disjoint phase "
+                              "or selectors; an option given on the command line keeps its own value.",
+                              false);
+
+EnumOption maxsatPairRelaxation("FAST MAXSAT", "maxsat-pair-relax",
+                                "Soft clauses of one weight that are never false together share one relaxation "
+                                "variable: no; xor, (a or b) with (not a or not b); clash, any two with "
+                                "complementary literals, paired as read.",
+                                "no|xor|clash", 0);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -191,7 +209,8 @@ struct LaterListing {
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
                        &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread,
-                       &maxsatStrictBudget, &maxsatDelayRelaxation, &stats};
+                       &maxsatStrictBudget, &maxsatDelayRelaxation, &maxsatMerge, &maxsatMax2SatPlain,
+                       &maxsatPairRelaxation, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -35,7 +35,10 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0", "-maxsat-disjcores=no"],
            ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
            ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"],
-           ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1"], ["-maxsat-fast", "-maxsat-wce"]])
+           ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1"], ["-maxsat-fast", "-maxsat-wce"],
+           ["-maxsat-fast", "-maxsat-merge"], ["-maxsat-strat=oll", "-maxsat-merge", "-maxsat-max2sat-plain"],
+           ["-maxsat-fast", "-maxsat-pair-relax=clash"], ["-maxsat-pair-relax=xor", "-maxsat-disjcores=all"],
+           ["-maxsat-fast", "-maxsat-pair-relax=no"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

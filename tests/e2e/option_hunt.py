@@ -35,7 +35,9 @@ FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
                  ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
-                 ["-maxsat-strict-budget=off"], ["-maxsat-strict-budget=all"], ["-maxsat-wce"]]
+                 ["-maxsat-strict-budget=off"], ["-maxsat-strict-budget=all"], ["-maxsat-wce"],
+                 ["-maxsat-merge"], ["-no-maxsat-max2sat-plain"], ["-maxsat-pair-relax=no"],
+                 ["-maxsat-pair-relax=clash"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -55,12 +57,13 @@ CHOICES = [
     ("-maxsat-min-share=", ["0", "1", "10", "100"]),
     ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
     ("-maxsat-strict-budget=", ["off", "min", "all", "long"]),
+    ("-maxsat-pair-relax=", ["no", "xor", "clash"]),
 ]
 # The engine and preprocessor settings, drawn less often.
 ENGINE_CHOICES = [choice for choice in decision_hunt.CHOICES if choice[0] not in ("-K=", "-rnd-freq=", "-sub-lim=")]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
-            "maxsat-trim", "maxsat-wce"]
+            "maxsat-trim", "maxsat-wce", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
 def random_flags(rng):

@@ -33,15 +33,23 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1", "-maxsat-exhaust=1"],
                 ["-maxsat-strict-budget=min", "-maxsat-min-budget=2"], ["-maxsat-fast", "-maxsat-strict-budget=long"],
                 ["-maxsat-strat=oll", "-maxsat-wce"], ["-maxsat-fast", "-maxsat-wce"],
-                ["-maxsat-fast", "-maxsat-wce", "-maxsat-disjcores=no", "-maxsat-level-gain=0", "-maxsat-exhaust=0"]]
+                ["-maxsat-fast", "-maxsat-wce", "-maxsat-disjcores=no", "-maxsat-level-gain=0", "-maxsat-exhaust=0"],
+                ["-maxsat-strat=oll", "-maxsat-merge"], ["-maxsat-fast", "-maxsat-merge"],
+                ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs"],
+                ["-maxsat-fast", "-maxsat-merge", "-maxsat-level-gain=0", "-maxsat-disjcores=no"],
+                ["-maxsat-max2sat-plain"], ["-maxsat-fast", "-maxsat-max2sat-plain", "-maxsat-merge"],
+                ["-maxsat-pair-relax=clash"], ["-maxsat-fast", "-maxsat-pair-relax=clash"],
+                ["-maxsat-pair-relax=xor"], ["-maxsat-fast", "-maxsat-pair-relax=no"],
+                ["-maxsat-strat=oll", "-maxsat-pair-relax=clash", "-maxsat-merge", "-maxsat-local-search"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
                     "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed",
-                    "-maxsat-level-spread=4", "-maxsat-strict-budget=long"]
+                    "-maxsat-level-spread=4", "-maxsat-strict-budget=long", "-maxsat-max2sat-plain", "-maxsat-pair-relax=xor"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
                        4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always",
-                       8: "-maxsat-level-spread=0", 9: "-maxsat-strict-budget=off"}
+                       8: "-maxsat-level-spread=0", 9: "-maxsat-strict-budget=off", 10: "-no-maxsat-max2sat-plain",
+                       11: "-maxsat-pair-relax=no"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -87,6 +95,36 @@ class EveryStrategy(tt.TessarTestCase):
             instances.append(ms.random_instance(rng, n, rng.randint(0, n), rng.randint(4 * n, 8 * n),
                                                 max_weight=rng.choice([1, 3, 10])))
         for configuration in CONFIGURATIONS:
+            for i, instance in enumerate(instances):
+                text = instance.classic()
+                path = tt.write_temp(self, "instance.wcnf", text)
+                with self.subTest(configuration=configuration, i=i, instance=text):
+                    self.check(instance, tt.run(["-mode=maxsat"] + configuration + [path], timeout=60))
+
+    def test_unweighted_max2sat(self):
+        # The shape of -maxsat-max2sat-plain: max-cuts of random graphs (two
+        # clauses per edge) and random binary clauses, all soft and of one
+        # weight; cores overlap, and merged totalizers view merged ones.
+        rng = random.Random(23)
+        instances = []
+        for i in range(24):
+            n = rng.randint(5, 13)
+            if i % 2:
+                edges = rng.sample([(u, v) for u in range(1, n + 1) for v in range(u + 1, n + 1)], 2 * n)
+                soft = [c for u, v in edges for c in ([u, v], [-u, -v])]
+            else:
+                soft = [[rng.choice([-1, 1]) * v for v in rng.sample(range(1, n + 1), 2)] for _ in range(4 * n)]
+            instance = ms.random_instance(rng, n, 0, 0)
+            instance.soft = [(3 if i % 3 == 0 else 1, c) for c in soft]
+            instances.append(instance)
+        configurations = [["-maxsat-fast"], ["-maxsat-fast", "-maxsat-max2sat-plain"], ["-maxsat-max2sat-plain"],
+                          ["-maxsat-strat=oll", "-maxsat-merge"], ["-maxsat-fast", "-maxsat-merge"],
+                          ["-maxsat-fast", "-maxsat-merge", "-maxsat-max2sat-plain"],
+                          ["-maxsat-fast", "-maxsat-merge", "-maxsat-native-outputs", "-maxsat-exhaust=5"],
+                          ["-maxsat-fast", "-maxsat-pair-relax=clash"], ["-maxsat-pair-relax=xor"],
+                          ["-maxsat-fast", "-maxsat-pair-relax=no"], ["-maxsat-pair-relax=xor", "-maxsat-local-search"],
+                          ["-maxsat-fast", "-maxsat-merge", "-no-maxsat-max2sat-plain"]]
+        for configuration in configurations:
             for i, instance in enumerate(instances):
                 text = instance.classic()
                 path = tt.write_temp(self, "instance.wcnf", text)
@@ -153,6 +191,10 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
         hidden = [rng.random() < 0.5 for _ in range(50)]
         planted = [c for c in tt.random_cnf(rng, 50, 400) if any((l > 0) == hidden[abs(l) - 1] for l in c)]
         instances.append(ms.Instance(50, planted[:210], [(1, [v]) for v in range(1, 51)]))
+        # Unweighted MAX-2-SAT: the shape that -maxsat-max2sat-plain settles.
+        max2sat = ms.random_instance(rng, 40, 0, 0)
+        max2sat.soft = [(1, [rng.choice([-1, 1]) * v for v in rng.sample(range(1, 41), 2)]) for _ in range(200)]
+        instances.append(max2sat)
         paths = [tt.write_temp(self, "instance%d.wcnf" % i, inst.classic()) for i, inst in enumerate(instances)]
         fast = [search_trace(tt.run(["-stats", "-maxsat-fast", p])) for p in paths]
         for k, off in FAST_TECHNIQUES_OFF.items():
@@ -162,8 +204,11 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
                 # The changed value takes effect ...
                 self.assertNotEqual(switched, fast)
                 # ... and nothing else changes, whichever order the flags come in.
-                for p, trace in zip(paths, switched):
-                    self.assertEqual(search_trace(tt.run(["-stats"] + spelled + [p])), trace)
+                # (On the MAX-2-SAT instance, the last, the spelled-out values
+                # are given ones, which the shape rule leaves alone.)
+                for i, (p, trace) in enumerate(zip(paths, switched)):
+                    if i < len(paths) - 1:
+                        self.assertEqual(search_trace(tt.run(["-stats"] + spelled + [p])), trace)
                     self.assertEqual(search_trace(tt.run(["-stats", off, "-maxsat-fast", p])), trace)
 
     def test_core_shrinking_settings(self):

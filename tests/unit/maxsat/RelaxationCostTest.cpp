@@ -137,6 +137,76 @@ TEST(MaxSatRelaxationCost, OllChargesEachReachedOutput) {
     }
 }
 
+// Merged totalizers: cores A = {0, 1, 2} and B = {3, 4, 5} under oll, then
+// a core of their two soft outputs, merged, then unit cores on the newest
+// soft output of the merged totalizer. With L cores paid and k soft literals
+// false (kA of A, kB of B), every assignment that the cores allow (kA >= 1,
+// kB >= 1, k >= L) must cost w exactly when k > L, with the merged
+// totalizer's output as the only soft literal of weight: it counts the
+// further false literals of both trees, whose own next outputs never become
+// soft.
+TEST(MaxSatRelaxationCost, MergedTotalizersChargeEveryFurtherFalseLiteral) {
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "native outputs" : "totalizers");
+    CoreSetup setup(6, {3}, 8);
+    maxsatState(setup.solver).nativeOutputs = native;
+    maxsatState(setup.solver).mergeTotalizers = true;
+    cdcl::Vector<Literal>& core = setup.core;
+    core.clear();
+    for (int v : {0, 1, 2}) core.push(N(v));
+    setup.relax(&MaxSatSolver::coreOll, 3);
+    Literal softA = maxsatState(setup.solver).softLiterals.last();
+    for (int v : {3, 4, 5}) core.push(N(v));
+    setup.relax(&MaxSatSolver::coreOll, 3);
+    Literal softB = maxsatState(setup.solver).softLiterals.last();
+    core.push(cdcl::negate(softA));
+    core.push(cdcl::negate(softB));
+    setup.relax(&MaxSatSolver::coreOll, 3);
+    EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(softA)], 0);
+    EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(softB)], 0);
+    for (int paid = 3;; paid++) {
+      for (unsigned values = 0; values < 64; values++) {
+        int falseA = 3 - __builtin_popcount(values & 7);
+        int falseB = 3 - __builtin_popcount(values >> 3);
+        if (falseA == 0 || falseB == 0 || falseA + falseB < paid) continue;
+        EXPECT_EQ(cheapestCompletion(setup.solver, 6, values), falseA + falseB > paid ? 3 : 0)
+            << paid << " cores paid, core values " << values;
+      }
+      int weighted = 0;
+      for (Literal l : maxsatState(setup.solver).softLiterals) weighted += maxsatState(setup.solver).weights[cdcl::variableOf(l)] > 0;
+      EXPECT_EQ(weighted, 1);
+      if (paid == 5) break;
+      Literal soft = maxsatState(setup.solver).softLiterals.last();
+      maxsatState(setup.solver).weights[cdcl::variableOf(soft)] -= 3;
+      setup.solver.reachTotalizerOutput(cdcl::negate(soft), 3);
+    }
+  }
+}
+
+// A tree whose soft output carries more than the core's weight, or whose
+// next output was reached already, is not merged: the core's totalizer
+// counts the output itself, as plain oll does, and the tree's next output
+// takes the core's weight.
+TEST(MaxSatRelaxationCost, MergingKeepsOutputsWithWeightLeft) {
+  CoreSetup setup(4, {5}, 8);
+  maxsatState(setup.solver).mergeTotalizers = true;
+  cdcl::Vector<Literal>& core = setup.core;
+  core.clear();
+  for (int v : {0, 1, 2}) core.push(N(v));
+  setup.relax(&MaxSatSolver::coreOll, 5);
+  Literal softA = maxsatState(setup.solver).softLiterals.last();
+  core.push(cdcl::negate(softA));
+  core.push(N(3));
+  setup.relax(&MaxSatSolver::coreOll, 2);
+  EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(softA)], 3);
+  // The tree's next output ("fewer than 3") took the core's weight 2.
+  const int softCount = maxsatState(setup.solver).softLiterals.size();
+  ASSERT_GE(softCount, 2);
+  Literal next = maxsatState(setup.solver).softLiterals[softCount - 2];
+  EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(next)], 2);
+  EXPECT_EQ(maxsatState(setup.solver).weights[cdcl::variableOf(maxsatState(setup.solver).softLiterals.last())], 2);
+}
+
 TEST(MaxSatRelaxationCost, OllNativeOutputsOfThree) {
   // One constraint per reached output over the negated core literals (the
   // soft literals themselves): "at least 2" is (n - 1) out + s0 + s1 + s2 >= 2.

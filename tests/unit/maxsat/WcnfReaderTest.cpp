@@ -147,4 +147,52 @@ TEST(MaxSatReader, EvaluationNotation) {
                                   {negativeLiteral(0), negativeLiteral(3)}}));
 }
 
+// With shared relaxation: a soft clause takes the relaxation variable of an
+// earlier unpaired one of the same weight that never is false together with
+// it (xor: its complement; clash: any with a complementary literal); each
+// variable serves one pair at most.
+TEST(MaxSatReader, ClashingSoftClausesShareRelaxation) {
+  struct Case {
+    const char* name;
+    int32_t pairing;
+    const char* text;
+    std::vector<std::vector<int>> relaxedBy;  // per soft clause of two or more literals, its variable
+  };
+  // The choices of maxsat-pair-relax: no, xor, clash.
+  const int32_t xorPairs = 1, clash = 2;
+  const Case cases[] = {
+      {"an edge's pair", clash, "p wcnf 2 2 9\n1 1 2 0\n1 -1 -2 0\n", {{2}, {2}}},
+      {"weights differ", clash, "p wcnf 2 2 9\n1 1 2 0\n2 -1 -2 0\n", {{2}, {3}}},
+      {"no complementary literal", clash, "p wcnf 3 2 9\n1 1 2 0\n1 1 -3 0\n", {{3}, {4}}},
+      {"hard clauses take no part", clash, "p wcnf 2 2 9\n9 1 2 0\n1 -1 -2 0\n", {{2}}},
+      {"one pair per variable", clash, "p wcnf 3 3 9\n1 1 2 0\n1 -1 3 0\n1 -1 -2 0\n", {{3}, {3}, {4}}},
+      {"the first literal that finds one", clash, "p wcnf 3 3 9\n1 1 2 0\n1 3 2 0\n1 -3 -2 0\n", {{3}, {4}, {4}}},
+      {"xor: an edge's pair, either order", xorPairs, "p wcnf 2 2 9\n1 -2 -1 0\n1 1 2 0\n", {{2}, {2}}},
+      {"xor: one literal clashing is not enough", xorPairs, "p wcnf 3 3 9\n1 1 2 0\n1 -1 3 0\n1 -1 -2 0\n",
+       {{3}, {4}, {3}}},
+      {"xor: weights differ", xorPairs, "p wcnf 2 2 9\n1 1 2 0\n2 -1 -2 0\n", {{2}, {3}}},
+      {"xor: binary clauses only", xorPairs, "p wcnf 3 2 9\n1 1 2 3 0\n1 -1 -2 -3 0\n", {{3}, {4}}},
+      {"xor: a repeated edge makes two pairs", xorPairs, "p wcnf 2 4 9\n1 1 2 0\n1 1 2 0\n1 -1 -2 0\n1 -1 -2 0\n",
+       {{2}, {3}, {2}, {3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = std::make_unique<MaxSatSolver>();
+    maxsatState(*s).relaxationPairing = c.pairing;
+    testsupport::TextStream input(c.text);
+    s->parse(input.stream);
+    std::vector<std::vector<int>> relaxedBy;
+    for (cdcl::ClauseRef ref : engineState(*s).clauses) {
+      const cdcl::Clause& clause = engineState(*s).arena[ref];
+      std::vector<int> relaxation;
+      for (int i = 0; i < int(clause.size); i++)
+        if (cdcl::variableOf(clause[i]) >= s->numberOfInputVariables()) relaxation.push_back(cdcl::variableOf(clause[i]));
+      if (!relaxation.empty()) relaxedBy.push_back(relaxation);
+    }
+    EXPECT_EQ(relaxedBy, c.relaxedBy);
+    // One soft literal per relaxation variable, of the clauses' weight.
+    for (Literal l : maxsatState(*s).softLiterals) EXPECT_GE(cdcl::variableOf(l), s->numberOfInputVariables());
+  }
+}
+
 }  // namespace

@@ -203,6 +203,8 @@ struct MaxSatTestAccess {
   LAYER_FIELD(exhaustConflicts);
   LAYER_FIELD(lastTotalizerRoot);
   LAYER_FIELD(nativeOutputs);
+  LAYER_FIELD(mergeTotalizers);
+  LAYER_FIELD(relaxationPairing);
 };
 inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
