@@ -1,5 +1,6 @@
-// A table of lists, one per literal code or variable (watch lists,
-// occurrence lists, the pseudo-Boolean layer's record lists).
+// A table of lists, one per literal code or variable (occurrence lists, the
+// pseudo-Boolean layer's record lists; the watch lists keep their headers
+// the same way, in WatchStore).
 //
 // A header declares its variable count, and every variable gets its lists,
 // used or not: a Vector of 16-byte list headers per table would write every

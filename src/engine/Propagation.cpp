@@ -98,7 +98,7 @@ ClauseRef Solver::propagate() {
 
     WatchList& watchers = longLists[p];
     WatchEntry* i = watchers.begin();
-    WatchEntry* const end = watchers.end();
+    WatchEntry* end = watchers.end();
     // The satisfied clauses at the front of the list keep their entries in
     // place: they are passed over without being copied.
     while (i != end && value(i->guard) == valueTrue) i++;
@@ -161,7 +161,20 @@ ClauseRef Solver::propagate() {
         const Literal watch = lits[chosen];
         lits[1] = watch;
         lits[chosen] = falseLiteral;
-        longLists[negate(watch)].push(WatchEntry{ref, first});
+        WatchList& target = longLists[negate(watch)];
+        if (__builtin_expect(target.size() == target.capacity(), 0)) {
+          // The target list grows; now and then the region of all lists
+          // moves with it, and the walk of this list follows.
+          const WatchEntry* const before = watchers.begin();
+          longWatches.growFull(negate(watch));
+          if (watchers.begin() != before) {
+            const ptrdiff_t read = i - before, written = j - before, length = end - before;
+            i = watchers.begin() + read;
+            j = watchers.begin() + written;
+            end = watchers.begin() + length;
+          }
+        }
+        target.pushUnchecked(WatchEntry{ref, first});
         continue;
       }
 

@@ -52,12 +52,9 @@ TruthValue Solver::frontEndSearch() {
       lbdQueue.push(analysis.lbd);
       lbdSum += analysis.lbd;
 
-      // The lists of the literals undone here were visited by propagation
-      // and may have given up most of their watches. Checked at every 16th
-      // conflict only, which keeps the cost out of sight: the literals that
-      // are assigned often, and so move their watches often, come up soon.
-      if (conflicts % 16 == 0)
-        longWatches.trimListsOf(trail.begin() + trailLimits[analysis.backjumpLevel], trail.end());
+      // Watches move between lists in propagation, and growing lists leave
+      // holes in the region of the long clauses' lists.
+      longWatches.compactIfWasteful();
       backtrackTo(analysis.backjumpLevel);
       onBacktrack();
 
@@ -89,6 +86,7 @@ TruthValue Solver::frontEndSearch() {
     if (propagationHead < trail.size()) continue;
 
     if (interruptRequested.isSet()) break;
+    if (budgetEndsPeriod && budgetReached()) break;
     if (lbdQueue.isFull() &&
         lbdQueue.average() * restartFactor > double(lbdSum / float(restartConflictCount)))
       break;

@@ -353,6 +353,9 @@ class Solver : public Clone {
   Vector<Literal> scratchClause;  // readers pass clauses in through this
   int64_t conflictBudget = -1;
   int64_t propagationBudget = -1;
+  // A reached budget ends the search at once rather than at the end of its
+  // restart period, which under rare restarts may come many times later.
+  bool budgetEndsPeriod = false;
   InterruptFlag interruptRequested;
 
  private:

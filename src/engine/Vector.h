@@ -3,8 +3,7 @@
 // Pop and shrink only lower the count: for plain element types the storage
 // keeps removed elements until they are overwritten, which the
 // pseudo-Boolean layer relies on when it reads undone trail entries right
-// after a backtrack. Capacity never shrinks except through clear(true) and
-// trimCapacity.
+// after a backtrack. Capacity never shrinks except through clear(true).
 // Growth follows a fixed rule (about 1.5x, even capacities) so that memory
 // use is predictable; any failure throws OutOfMemoryException.
 #pragma once
@@ -125,19 +124,6 @@ class Vector {
     int64_t wanted = ((int64_t(m) - cap + 1) & ~int64_t(1));
     int64_t step = growthStep(cap);
     growCapacity(wanted > step ? wanted : step);
-  }
-
-  // Gives back the capacity beyond `spare` free elements (at least two);
-  // the elements stay as they are. For lists whose length falls far below
-  // what they once held.
-  void trimCapacity(int spare) {
-    static_assert(std::is_trivially_copyable<T>::value, "trimming moves the elements as bytes");
-    int64_t wanted = (int64_t(count) + (spare > 2 ? spare : 2) + 1) & ~int64_t(1);
-    if (int64_t(cap) <= wanted) return;
-    void* trimmed = std::realloc(static_cast<void*>(data), size_t(wanted) * sizeof(T));
-    if (trimmed == nullptr) return;  // the larger block stays in use
-    data = static_cast<T*>(trimmed);
-    cap = int(wanted);
   }
 
   void copyTo(Vector& target) const {

@@ -26,11 +26,6 @@ void WatchFamily::purgeDirtyLists(const ClauseArena& arena) {
   dirtyLiterals.clear();
 }
 
-void WatchFamily::trimSpareCapacity() {
-  for (WatchList& list : lists)
-    if (list.capacity() > 2 * list.size() + 16) list.trimCapacity(list.size() / 4 + 4);
-}
-
 void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
   WatchList& list = lists[l];
   int n = list.size();
@@ -43,8 +38,8 @@ void WatchFamily::removeStrict(Literal l, ClauseRef ref) {
 
 void Solver::addWatches(const Clause& c, ClauseRef ref) {
   WatchFamily& family = c.size == 2 ? binaryWatches : longWatches;
-  family[negate(c[0])].push(WatchEntry{ref, c[1]});
-  family[negate(c[1])].push(WatchEntry{ref, c[0]});
+  family.push(negate(c[0]), WatchEntry{ref, c[1]});
+  family.push(negate(c[1]), WatchEntry{ref, c[0]});
 }
 
 void Solver::attachInBulk() {
@@ -62,8 +57,8 @@ void Solver::attachInBulk() {
       counts[negate(c[1])]++;
     }
     for (Literal l = 0; l < longCounts.size(); l++) {
-      if (longCounts[l] > 0) longWatches[l].reserve(longWatches[l].size() + longCounts[l]);
-      if (binaryCounts[l] > 0) binaryWatches[l].reserve(binaryWatches[l].size() + binaryCounts[l]);
+      if (longCounts[l] > 0) longWatches.reserve(l, longWatches[l].size() + longCounts[l]);
+      if (binaryCounts[l] > 0) binaryWatches.reserve(l, binaryWatches[l].size() + binaryCounts[l]);
     }
   }
   // Random lists: their headers are fetched ahead, and the places the
@@ -132,7 +127,7 @@ void Solver::watchClauseSingle(ClauseRef ref) {
   singleWatches.extendTo(2 * variableCount());
   Clause& c = arena[ref];
   Literal guard = c.size > 1 ? c[1] : c[0];
-  singleWatches[negate(c[0])].push(WatchEntry{ref, guard});
+  singleWatches.push(negate(c[0]), WatchEntry{ref, guard});
   c.singleWatched = 1;
   if (c.isLearnt)
     learntLiteralCount += c.size;

@@ -9,29 +9,27 @@
 #include <cstdint>
 
 #include "engine/Clause.h"
-#include "engine/ListTable.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
+#include "engine/WatchStore.h"
 
 namespace cdcl {
-
-struct WatchEntry {
-  ClauseRef ref;
-  // A literal of the clause other than the watched one: when it is true the
-  // clause is satisfied and propagation skips it without reading the clause.
-  Literal guard;
-};
-
-using WatchList = Vector<WatchEntry>;
 
 class WatchFamily {
  public:
   WatchList& watchList(Literal l) { return lists[l]; }
   const WatchList& watchList(Literal l) const { return lists[l]; }
   WatchList& operator[](Literal l) { return lists[l]; }
+  const WatchList& operator[](Literal l) const { return lists[l]; }
   // The list of literal 0; the list of l is at offset l. For loops that keep
   // the base in a register (it does not move while no literal is added).
-  WatchList* allLists() { return lists.begin(); }
+  WatchList* allLists() { return lists.allLists(); }
+  // Growth may move every list's entries (see WatchStore).
+  void push(Literal l, const WatchEntry& entry) { lists.push(l, entry); }
+  void growFull(Literal l) { lists.growFull(l); }
+  void reserve(Literal l, int n) { lists.reserve(l, n); }
+  void releaseList(Literal l) { lists.releaseList(l); }
+  const WatchStore& store() const { return lists; }
 
   void markDirty(Literal l) {
     if (!dirty[l]) {
@@ -47,29 +45,23 @@ class WatchFamily {
   }
   // Removes the watcher of ref from the list of l now (order kept).
   void removeStrict(Literal l, ClauseRef ref);
-  // Gives back the room of lists that once were much longer than now, so
-  // that the memory of a long run follows what the lists hold. Order and
-  // contents stay as they are.
-  void trimSpareCapacity();
-  // The same for the lists of the given literals, with more room left. A
-  // list holds at times several times what it holds on average, and keeps
-  // that room; the search calls this for the lists it has just visited.
-  void trimListsOf(const Literal* from, const Literal* to) {
-    for (const Literal* l = from; l != to; l++) {
-      WatchList& list = lists[*l];
-      if (list.capacity() > 3 * list.size() + 16) list.trimCapacity(list.size() / 2 + 4);
-    }
-  }
+  // Gives back the room of lists that once were much longer than now, and
+  // the holes between them, so that the memory of a long run follows what
+  // the lists hold. Order and contents stay as they are.
+  void trimSpareCapacity() { lists.compact(); }
+  // Squeezes out the holes that lists leave behind when they move, once
+  // they have grown large; only where nothing points into the lists.
+  void compactIfWasteful() { lists.compactIfWasteful(); }
   void extendTo(int literalCount) {
-    lists.growTo(literalCount);
+    lists.extendTo(literalCount);
     dirty.growTo(literalCount, 0);
   }
-  int literalCount() const { return lists.size(); }
+  int literalCount() const { return lists.literalCount(); }
 
  private:
   void purgeDirtyLists(const ClauseArena& arena);
 
-  ListTable<WatchEntry> lists;  // WatchList = Vector<WatchEntry>
+  WatchStore lists;
   Vector<uint8_t> dirty;
   Vector<Literal> dirtyLiterals;
 };

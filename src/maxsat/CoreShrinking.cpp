@@ -97,7 +97,10 @@ void MaxSatSolver::minimizeCore(Vector<Literal>& core, int64_t w) {
       int before = assumptions.size();
       while (assumptions.size() < fixed + step) assumptions.push(candidates[assumptions.size()]);
       setConflictBudget(int64_t(budget));
+      const bool endsPeriod = budgetEndsPeriod;
+      budgetEndsPeriod = endsPeriod || strictMinimizeBudget;
       TruthValue result = solveWithFreshRestartAverages([this] { return SatSolver::solveOnce(); });
+      budgetEndsPeriod = endsPeriod;
       clearBudgets();
 
       if (result == cdcl::valueFalse) {

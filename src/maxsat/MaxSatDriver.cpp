@@ -294,6 +294,8 @@ void MaxSatSolver::optimize() {
             reachTotalizerOutput(coreAtHand[0], coreWeight);
             exhaustTotalizer(rootOfTotalizerOutput(coreAtHand[0]));
           }
+        } else if (coreAtHand.size() >= 2 && delayRelaxation) {
+          deferCore(coreAtHand, coreWeight);
         } else if (coreAtHand.size() >= 2) {
           (this->*coreStrategy)(coreAtHand, coreWeight);
           if (coreStrategy == &MaxSatSolver::coreOll) exhaustTotalizer(lastTotalizerRoot);
@@ -304,6 +306,13 @@ void MaxSatSolver::optimize() {
       if (result == cdcl::valueTrue) updateUpperBound();
     } else {
       solveStatus = cdcl::valueUndefined;
+    }
+    // No further core at this level: relax the cores it gave, whose new
+    // soft literals may form cores at the same level.
+    if (!pendingCores.empty()) {
+      relaxPendingCores();
+      if (interruptRequested.isSet()) return;
+      continue;
     }
 
     // The disjoint phase of this level is over: solve it again with the
@@ -344,6 +353,8 @@ TruthValue MaxSatSolver::solveOnce() {
   // Relaxation and totalizer variables come after the input's: as
   // selectors they stay out of learnt clauses' LBD and watches.
   if (relaxationSelectors && selectorRuleHolds()) selectorThreshold = inputVariableCount - 1;
+  if (strictBudgetChoice == 3 && softClauseLiterals > 2 * softClauseCount && hardClauseCount > 0)
+    strictMinimizeBudget = budgetEndsPeriod = true;
   if (inputCostBound) {
     inputCostBase = lowerBound;
     softLiterals.copyTo(inputSoftLiterals);

@@ -90,6 +90,12 @@ MaxSatSolver::MaxSatSolver()
   levelDiversityPercent = fastOr(cdcl::options::maxsatLevelDiversity, 0);
   exhaustConflicts = fastOr(cdcl::options::maxsatExhaust, 1000);
   nativeOutputs = fastOr(cdcl::options::maxsatNativeOutputs, false);
+  // The choices off, min, all, long are 0, 1, 2, 3; long is settled once
+  // the input is read.
+  strictBudgetChoice = fastOr(cdcl::options::maxsatStrictBudget, 3);
+  strictMinimizeBudget = strictBudgetChoice == 1 || strictBudgetChoice == 2;
+  budgetEndsPeriod = strictBudgetChoice == 2;
+  delayRelaxation = coreStrategy == &MaxSatSolver::coreOll && cdcl::options::maxsatDelayRelaxation();
   // Core solves under many assumptions gain from long periods between
   // restarts: a smaller factor restarts less often.
   setRestartFactor(fastOr(cdcl::options::restartFactor, 0.3));

@@ -123,6 +123,9 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void corePmresLog(Vector<Literal>& core, int64_t w);
   void corePmresSplitConj(Vector<Literal>& core, int64_t w);
   void coreOll(Vector<Literal>& core, int64_t w);  // Totalizers.cpp
+  // The relaxation of coreOll alone: the core's soft literals have already
+  // lost w.
+  void relaxOllCore(Vector<Literal>& core, int64_t w);
 
   // ---- Totalizers of the oll strategy (Totalizers.cpp) --------------------
   // A node counts the true literals among its inputs: outputs[i] is implied
@@ -218,6 +221,19 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // Under a cap, the percentage of the core's solve conflicts that
   // minimisation may spend: hard cores barely shrink for their cost.
   int64_t minimizeSharePercent = 100;
+  // A minimisation probe ends when its budget is spent rather than at the
+  // next restart: under rare restarts a probe on a hard core may otherwise
+  // spend a hundred times its budget for a literal or two.
+  bool strictMinimizeBudget = false;
+  // Under the choice long, all budgets are strict when the soft clauses
+  // are long and there are hard ones: clauses of an unsatisfiable CNF,
+  // whose cores are large and whose probes are hard refutations that no
+  // overrun to the next restart finishes. With short soft clauses, or with
+  // no hard clause, the long runs of probes are what find better models.
+  int32_t strictBudgetChoice = 0;
+  int64_t softClauseCount = 0;  // as read, before merging
+  int64_t softClauseLiterals = 0;
+  int64_t hardClauseCount = 0;
   bool trimCores = true;
   // Weight levels coarser than one per distinct weight (0: one per weight).
   int64_t levelGainPercent = 0;
@@ -237,6 +253,16 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // Conflicts per core-exhaustion probe (0: no exhaustion).
   int64_t exhaustConflicts = 0;
   int32_t lastTotalizerRoot = -1;  // of the latest oll core
+  // Weight-aware core extraction (oll only): the cores of a level pay
+  // their weight at once, but are relaxed only when the level has no
+  // further core, so that its soft literals are not split by new outputs
+  // between cores.
+  bool delayRelaxation = false;
+  Vector<Vector<Literal>> pendingCores;
+  Vector<int64_t> pendingCoreWeights;
+  // Pays a core's weight from its soft literals and keeps it for later.
+  void deferCore(const Vector<Literal>& core, int64_t w);
+  void relaxPendingCores();
   // oll outputs as pseudo-Boolean constraints rather than totalizer trees.
   bool nativeOutputs = false;
   // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).

@@ -98,9 +98,13 @@ int32_t MaxSatSolver::rootOfTotalizerOutput(Literal coreLiteral) const {
 }
 
 void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
+  for (Literal x : core) lowerCoreWeight(x, w);
+  relaxOllCore(core, w);
+}
+
+void MaxSatSolver::relaxOllCore(Vector<Literal>& core, int64_t w) {
   totalizerRootOf.growTo(variableCount(), -1);
   totalizerCountOf.growTo(variableCount(), -1);
-  for (Literal x : core) lowerCoreWeight(x, w);
   // An output in the core: its totalizer's next output takes the weight.
   for (Literal x : core) reachTotalizerOutput(x, w);
   int32_t root;
@@ -115,6 +119,24 @@ void MaxSatSolver::coreOll(Vector<Literal>& core, int64_t w) {
   addTotalizerWeight(root, 2, w);
   lastTotalizerRoot = root;
   core.clear();
+}
+
+void MaxSatSolver::deferCore(const Vector<Literal>& core, int64_t w) {
+  for (Literal x : core) lowerCoreWeight(x, w);
+  pendingCores.push(Vector<Literal>());
+  core.copyTo(pendingCores.last());
+  pendingCoreWeights.push(w);
+}
+
+void MaxSatSolver::relaxPendingCores() {
+  // The solve that found no further core left its model on the trail.
+  backtrackToRoot();
+  for (int i = 0; i < pendingCores.size(); i++) {
+    relaxOllCore(pendingCores[i], pendingCoreWeights[i]);
+    exhaustTotalizer(lastTotalizerRoot);
+  }
+  pendingCores.clear();
+  pendingCoreWeights.clear();
 }
 
 }  // namespace tessar

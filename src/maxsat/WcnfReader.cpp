@@ -167,6 +167,7 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
       clause.add(cdcl::makeLiteral(v, number < 0));
     }
     if (hasTopWeight && weight == topWeight) {
+      hardClauseCount++;
       addClauseVector(readyClause(clause));
     } else {
       countSoftWeight(weight);
@@ -228,10 +229,12 @@ void MaxSatSolver::readEvaluationFormat(InputBuffer& in) {
     literals.clear();
     for (int32_t number = numbers[position++]; number != 0; number = numbers[position++])
       literals.push(cdcl::makeLiteral(Variable((number < 0 ? -int64_t(number) : number) - 1), number < 0));
-    if (weight < 0)
+    if (weight < 0) {
+      hardClauseCount++;
       addClauseVector(literals);
-    else
+    } else {
       addSoftClause(literals, weight);
+    }
   }
 }
 
@@ -243,6 +246,8 @@ void MaxSatSolver::countSoftWeight(int64_t weight) {
 
 void MaxSatSolver::addSoftClause(Vector<Literal>& clause, int64_t weight) {
   if (weight == 0) return;
+  softClauseCount++;
+  softClauseLiterals += clause.size();
   Literal soft;
   if (clause.size() == 1) {
     soft = clause[0];

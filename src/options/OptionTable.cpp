@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000 and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-strict-budget=long and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -161,6 +161,17 @@ IntOption maxsatMinimizeShare("FAST MAXSAT", "maxsat-min-share",
 BoolOption maxsatTrim("FAST MAXSAT", "maxsat-trim",
                       "Solve each core's soft literals again until the core stops shrinking.", true);
 
+EnumOption maxsatStrictBudget("FAST MAXSAT", "maxsat-strict-budget",
+                              "Which solves with a conflict budget end as soon as it is spent, not at the next "
+                              "restart: off, none; min, core minimisation probes; all, also core exhaustion and the "
+                              "linear phase; long, all when the soft clauses have more than two literals on average and there are hard clauses.",
+                              "off|min|all|long", 0);
+
+BoolOption maxsatDelayRelaxation("FAST MAXSAT", "maxsat-wce",
+                                 "With maxsat-strat=oll, weight-aware core extraction: relax the cores of a weight "
+                                 "level only once the level has no further core.",
+                                 false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -179,7 +190,8 @@ struct LaterListing {
     Option* later[] = {&maxsatFast,         &maxsatInputCost,     &maxsatBestPhase,      &maxsatSelectors,
                        &maxsatLocalSearch,  &maxsatNativeOutputs, &ollNote,              &maxsatExhaust,
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
-                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread, &stats};
+                       &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread,
+                       &maxsatStrictBudget, &maxsatDelayRelaxation, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

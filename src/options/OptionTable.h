@@ -60,5 +60,7 @@ extern IntOption maxsatExhaust;
 extern IntOption maxsatLinearSearch;
 extern BoolOption maxsatLocalSearch;
 extern BoolOption maxsatNativeOutputs;
+extern EnumOption maxsatStrictBudget;
+extern BoolOption maxsatDelayRelaxation;
 
 }  // namespace cdcl::options

@@ -161,8 +161,8 @@ bool SimpSolver::tryEliminate(Variable v) {
 
   occurrences[v].clear(true);
   attachPendingClauses();  // the resolvents
-  if (longWatches[positive].empty()) longWatches[positive].clear(true);
-  if (longWatches[negate(positive)].empty()) longWatches[negate(positive)].clear(true);
+  if (longWatches[positive].empty()) longWatches.releaseList(positive);
+  if (longWatches[negate(positive)].empty()) longWatches.releaseList(negate(positive));
 
   return subsumeBackward();
 }

@@ -34,7 +34,8 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            ["-maxsat-fast", "-maxsat-native-outputs"], ["-maxsat-fast", "-maxsat-level-spread=2"], ["-maxsat-fast", "-maxsat-min-share=10"],
            ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0", "-maxsat-disjcores=no"],
            ["-maxsat-fast", "-maxsat-exhaust=0", "-no-maxsat-selectors", "-maxsat-level-gain=0"],
-           ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"]])
+           ["-maxsat-fast", "-maxsat-selector-rule=always"], ["-maxsat-fast", "-maxsat-selector-rule=equal"],
+           ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1"], ["-maxsat-fast", "-maxsat-wce"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

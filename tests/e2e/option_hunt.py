@@ -34,7 +34,8 @@ import maxsat_hunt_instances as mhi  # noqa: E402
 FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-min-budget=-1"],
                  ["-maxsat-level-gain=0"], ["-maxsat-exhaust=0"], ["-K=0.8"], ["-maxsat-strat=one-pmres"],
                  ["-maxsat-native-outputs"], ["-maxsat-level-diversity=30"], ["-maxsat-linear=0"],
-                 ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"]]
+                 ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
+                 ["-maxsat-strict-budget=off"], ["-maxsat-strict-budget=all"], ["-maxsat-wce"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -53,12 +54,13 @@ CHOICES = [
     ("-sub-lim=", ["0", "2", "1000"]),
     ("-maxsat-min-share=", ["0", "1", "10", "100"]),
     ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
+    ("-maxsat-strict-budget=", ["off", "min", "all", "long"]),
 ]
 # The engine and preprocessor settings, drawn less often.
 ENGINE_CHOICES = [choice for choice in decision_hunt.CHOICES if choice[0] not in ("-K=", "-rnd-freq=", "-sub-lim=")]
 SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-selectors", "maxsat-local-search",
             "maxsat-native-outputs", "elim", "asymm", "rcheck", "stats", "maxsat-print-model",
-            "maxsat-trim"]
+            "maxsat-trim", "maxsat-wce"]
 
 
 def random_flags(rng):

@@ -27,15 +27,21 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-no-maxsat-trim"],
                 ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-budget=0", "-maxsat-exhaust=0",
                  "-maxsat-disjcores=no", "-no-maxsat-selectors"],
-                ["-maxsat-fast", "-maxsat-selector-rule=relaxed"], ["-maxsat-selectors", "-maxsat-selector-rule=equal"]]
+                ["-maxsat-fast", "-maxsat-selector-rule=relaxed"], ["-maxsat-selectors", "-maxsat-selector-rule=equal"],
+                # Budgets of one or two conflicts, ended exactly: probes and
+                # exhaustion end undecided again and again.
+                ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1", "-maxsat-exhaust=1"],
+                ["-maxsat-strict-budget=min", "-maxsat-min-budget=2"], ["-maxsat-fast", "-maxsat-strict-budget=long"],
+                ["-maxsat-strat=oll", "-maxsat-wce"], ["-maxsat-fast", "-maxsat-wce"],
+                ["-maxsat-fast", "-maxsat-wce", "-maxsat-disjcores=no", "-maxsat-level-gain=0", "-maxsat-exhaust=0"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
                     "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed",
-                    "-maxsat-level-spread=4"]
+                    "-maxsat-level-spread=4", "-maxsat-strict-budget=long"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
                        4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always",
-                       8: "-maxsat-level-spread=0"}
+                       8: "-maxsat-level-spread=0", 9: "-maxsat-strict-budget=off"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -141,6 +147,12 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
         # Unit soft clauses only: the selector rule of the switch turns the
         # selectors off.
         instances.append(ms.random_instance(rng, 40, 40, 60, max_weight=5, max_len=1))
+        # A satisfiable 3-SAT hard part near the threshold under unit soft
+        # clauses: enough conflicts for restarts, and budgets that are not
+        # strict, so that the restart factor counts.
+        hidden = [rng.random() < 0.5 for _ in range(50)]
+        planted = [c for c in tt.random_cnf(rng, 50, 400) if any((l > 0) == hidden[abs(l) - 1] for l in c)]
+        instances.append(ms.Instance(50, planted[:210], [(1, [v]) for v in range(1, 51)]))
         paths = [tt.write_temp(self, "instance%d.wcnf" % i, inst.classic()) for i, inst in enumerate(instances)]
         fast = [search_trace(tt.run(["-stats", "-maxsat-fast", p])) for p in paths]
         for k, off in FAST_TECHNIQUES_OFF.items():

@@ -12,7 +12,8 @@ FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", 
 DEFAULTS_SPELLED_OUT = ["-no-maxsat-fast", "-no-maxsat-input-cost", "-no-maxsat-best-phase",
                         "-no-maxsat-selectors", "-maxsat-min-budget=-1", "-maxsat-linear=-1",
                         "-no-maxsat-local-search", "-maxsat-exhaust=0", "-no-maxsat-native-outputs",
-                        "-maxsat-selector-rule=always", "-maxsat-level-spread=0"]
+                        "-maxsat-selector-rule=always", "-maxsat-level-spread=0",
+                        "-maxsat-strict-budget=off", "-no-maxsat-wce"]
 
 
 def recorded(name):

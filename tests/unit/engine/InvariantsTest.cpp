@@ -60,7 +60,7 @@ TEST(EngineInvariants, EachCheckFindsItsFault) {
       {"guard from outside the clause", [](Solver& s) { engineState(s).longWatches[lit(-3)][0].guard = lit(5); },
        watches},
       {"two-literal clause in the long family",
-       [](Solver& s) { engineState(s).longWatches[lit(-2)].push(engineState(s).binaryWatches[lit(-2)][0]); }, watches},
+       [](Solver& s) { engineState(s).longWatches.push(lit(-2), engineState(s).binaryWatches[lit(-2)][0]); }, watches},
       {"unit clause not propagated",
        [](Solver& s) {
          s.openDecisionLevel();

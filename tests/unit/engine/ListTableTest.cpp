@@ -1,12 +1,10 @@
-// The table of lists behind watch and occurrence lists, and the trimming of
-// watch lists before a backjump: what they hold and its order survive every
-// move of the table and every trim.
+// The table of lists behind occurrence lists: what the lists hold and its
+// order survive every move of the table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/ListTable.h"
-#include "engine/Watches.h"
 
 namespace {
 
@@ -62,38 +60,6 @@ TEST(EngineListTable, CopiesAreDeepAndReleaseEmptiesTheTable) {
   table.growTo(3);  // usable again
   EXPECT_TRUE(table[2].empty());
   EXPECT_EQ(copy[4][4], entry(4, 4));
-}
-
-TEST(EngineWatchTrim, TrimmingTheListsOfLiteralsKeepsEntriesAndOrder) {
-  WatchFamily family;
-  family.extendTo(8);
-  // List 1 once held 200 watches and now holds 10; list 3 as much, but its
-  // literal is not among those trimmed; list 5 is short and stays as it is.
-  for (int k = 0; k < 200; k++) {
-    family[1].push(WatchEntry{ClauseRef(k), Literal(k % 8)});
-    family[3].push(WatchEntry{ClauseRef(k), Literal(k % 8)});
-  }
-  family[1].truncate(10);
-  family[3].truncate(10);
-  for (int k = 0; k < 6; k++) family[5].push(WatchEntry{ClauseRef(k), 2});
-  const int shortCapacity = family[5].capacity();
-  const int untouchedCapacity = family[3].capacity();
-
-  const Literal trailed[] = {1, 5, 6};
-  family.trimListsOf(trailed, trailed + 3);
-  EXPECT_LT(family[1].capacity(), 3 * 10 + 16);
-  EXPECT_GE(family[1].capacity(), 10);
-  EXPECT_EQ(family[3].capacity(), untouchedCapacity);
-  EXPECT_EQ(family[5].capacity(), shortCapacity);
-  ASSERT_EQ(family[1].size(), 10);
-  for (int k = 0; k < 10; k++) {
-    EXPECT_EQ(family[1][k].ref, ClauseRef(k));
-    EXPECT_EQ(family[1][k].guard, Literal(k % 8));
-  }
-  // A trimmed list grows again as before.
-  for (int k = 10; k < 50; k++) family[1].push(WatchEntry{ClauseRef(k), 0});
-  for (int k = 0; k < 50; k++) ASSERT_EQ(family[1][k].ref, ClauseRef(k));
-  EXPECT_TRUE(family[6].empty());
 }
 
 }  // namespace

@@ -104,6 +104,24 @@ TEST(EngineBudget, ZeroConflictBudgetStopsAfterOnePeriod) {
   EXPECT_GE(engineState(s).propagations, uint64_t(engineState(s).propagationBudget));
 }
 
+TEST(EngineBudget, StrictBudgetEndsThePeriodAtTheBudget) {
+  Solver s;
+  Formula f = pigeonhole(8);
+  addVariables(s, 72);
+  for (const auto& c : f) ASSERT_TRUE(addClause(s, c));
+  engineState(s).budgetEndsPeriod = true;
+  s.setConflictBudget(5);
+  EXPECT_EQ(runSearch(s), valueUndefined);
+  EXPECT_EQ(engineState(s).restarts, 1u);
+  // Checked where propagation is quiet: a run of conflicts may pass it.
+  EXPECT_GE(engineState(s).conflicts, 5u);
+  EXPECT_LT(engineState(s).conflicts, 20u) << "the LBD window (50) is not waited for";
+  EXPECT_EQ(s.decisionLevel(), 0);
+
+  s.clearBudgets();
+  EXPECT_EQ(runSearch(s), valueFalse) << "without a budget the search goes on to the end";
+}
+
 TEST(EngineBudget, InterruptEndsThePeriodAtTheNextQuietPass) {
   Solver s;
   Formula f = pigeonhole(6);

@@ -59,21 +59,6 @@ TEST(EngineVector, PopAndTruncateKeepStorageReadable) {
   EXPECT_EQ(trail.capacity(), 0);
 }
 
-TEST(EngineVector, TrimCapacityKeepsTheElementsAndTheAskedRoom) {
-  Vector<int> v;
-  for (int i = 0; i < 100; i++) v.push(i);
-  v.truncate(10);
-  v.trimCapacity(4);
-  EXPECT_EQ(v.capacity(), 14);
-  v.trimCapacity(0);  // at least two spare, even
-  EXPECT_EQ(v.capacity(), 12);
-  v.trimCapacity(8);  // never grows
-  EXPECT_EQ(v.capacity(), 12);
-  for (int i = 0; i < 10; i++) EXPECT_EQ(v[i], i);
-  for (int i = 10; i < 30; i++) v.push(i);
-  for (int i = 0; i < 30; i++) EXPECT_EQ(v[i], i);
-}
-
 TEST(EngineArena, GrowthRuleAndInitialEngineCapacity) {
   ClauseArena arena;
   arena.reserveWords(1);

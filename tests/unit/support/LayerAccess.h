@@ -80,6 +80,7 @@ struct SolverTestAccess {
   LAYER_FIELD(scratchClause);
   LAYER_FIELD(conflictBudget);
   LAYER_FIELD(propagationBudget);
+  LAYER_FIELD(budgetEndsPeriod);
   LAYER_FIELD(interruptRequested);
   LAYER_FIELD(incrementalMode);
   LAYER_FIELD(propagations);

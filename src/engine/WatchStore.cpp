@@ -1,0 +1,179 @@
+// The region of a watch family: block placement, growth, holes and their
+// compaction.
+#include "engine/WatchStore.h"
+
+#include <cstring>
+
+#include "engine/ArenaMemory.h"
+
+namespace cdcl {
+
+namespace {
+
+constexpr size_t slotBytes = sizeof(WatchEntry);
+
+// Capacities are even and hold at least two entries, as a Vector's do.
+int64_t evenCapacity(int64_t entries) { return (entries + 1) & ~int64_t(1); }
+
+}  // namespace
+
+WatchStore::WatchStore(const WatchStore& other) {
+  reserveHeaders(other.count);
+  count = other.count;
+  if (count > 0) std::memcpy(static_cast<void*>(lists), other.lists, size_t(count) * sizeof(WatchList));
+  if (other.used > 0) {
+    resizeRegion(other.used);
+    std::memcpy(static_cast<void*>(region), other.region, other.used * slotBytes);
+    used = other.used;
+    holeSlots = other.holeSlots;
+    firstHole = other.firstHole;
+  }
+  pointListsAtBlocks();
+}
+
+WatchStore::~WatchStore() {
+  releaseArenaMemory(region, regionCapacity * slotBytes);
+  releaseArenaMemory(lists, size_t(headerCapacity) * sizeof(WatchList));
+}
+
+void WatchStore::extendTo(int n) {
+  if (n <= count) return;
+  if (n > headerCapacity) reserveHeaders(n);
+  count = n;
+}
+
+// Grows by half at least: the room beyond the headers in use is never
+// written, so it costs address space only.
+void WatchStore::reserveHeaders(int n) {
+  int64_t grown = int64_t(headerCapacity) + (headerCapacity >> 1) + 64;
+  if (grown < n) grown = n;
+  if (grown > INT32_MAX) grown = INT32_MAX;
+  const size_t oldBytes = size_t(headerCapacity) * sizeof(WatchList);
+  const size_t newBytes = size_t(grown) * sizeof(WatchList);
+  void* table = resizeArenaMemory(lists, oldBytes, newBytes);
+  if (table == nullptr) throw OutOfMemoryException();
+  lists = static_cast<WatchList*>(table);
+  if (!arenaMemoryArrivesZeroed()) std::memset(static_cast<char*>(table) + oldBytes, 0, newBytes - oldBytes);
+  headerCapacity = int(grown);
+}
+
+void WatchStore::growList(Literal l, int needed) {
+  WatchList& list = lists[l];
+  const int64_t step = ((int64_t(list.cap) >> 1) + 2) & ~int64_t(1);
+  const int64_t wanted = (int64_t(needed) - list.cap + 1) & ~int64_t(1);
+  const int64_t increase = wanted > step ? wanted : step;
+  if (increase > int64_t(INT32_MAX) - list.cap) throw OutOfMemoryException();
+  const uint32_t newCap = uint32_t(list.cap + increase);
+
+  // The last block grows where it is.
+  if (list.cap > 0 && blockOf(list) + 1 + size_t(list.cap) == used) {
+    ensureRoom(size_t(increase));
+    headerAt(blockOf(list)).capacity = newCap;
+    used += size_t(increase);
+    list.cap = int32_t(newCap);
+    return;
+  }
+  ensureRoom(1 + size_t(newCap));
+  const size_t block = used;
+  headerAt(block) = BlockHeader{uint32_t(l), newCap};
+  used += 1 + size_t(newCap);
+  WatchEntry* const entries = region + block + 1;
+  if (list.count > 0) std::memcpy(static_cast<void*>(entries), list.data, size_t(list.count) * slotBytes);
+  if (list.cap > 0) makeHole(blockOf(list), 1 + size_t(list.cap));
+  list.data = entries;
+  list.cap = int32_t(newCap);
+}
+
+void WatchStore::makeHole(size_t slot, size_t slots) {
+  headerAt(slot) = BlockHeader{noOwner, uint32_t(slots - 1)};
+  holeSlots += slots;
+  if (slot < firstHole) firstHole = slot;
+}
+
+void WatchStore::trimList(Literal l, int spare) {
+  WatchList& list = lists[l];
+  const int64_t kept = evenCapacity(int64_t(list.count) + (spare > 2 ? spare : 2));
+  if (list.cap <= kept) return;
+  const size_t block = blockOf(list);
+  const size_t freed = size_t(list.cap - kept);
+  if (block + 1 + size_t(list.cap) == used)
+    used -= freed;
+  else
+    makeHole(block + 1 + size_t(kept), freed);
+  headerAt(block).capacity = uint32_t(kept);
+  list.cap = int32_t(kept);
+}
+
+void WatchStore::releaseList(Literal l) {
+  WatchList& list = lists[l];
+  if (list.cap > 0) {
+    const size_t block = blockOf(list);
+    if (block + 1 + size_t(list.cap) == used)
+      used = block;
+    else
+      makeHole(block, 1 + size_t(list.cap));
+  }
+  list.data = nullptr;
+  list.count = 0;
+  list.cap = 0;
+}
+
+// The blocks below `start` stay where they are; start lies on a block
+// boundary (a hole's or 0).
+void WatchStore::compactFrom(size_t start) {
+  if (start > used) start = used;
+  size_t to = start;
+  for (size_t from = start; from < used;) {
+    const BlockHeader block = headerAt(from);
+    const size_t next = from + 1 + size_t(block.capacity);
+    if (block.owner != noOwner) {
+      WatchList& list = lists[block.owner];
+      uint32_t capacity = block.capacity;
+      if (capacity > 2 * uint32_t(list.count) + 16) capacity = uint32_t(evenCapacity(list.count + list.count / 4 + 4));
+      if (to != from)
+        std::memmove(static_cast<void*>(region + to + 1), region + from + 1, size_t(list.count) * slotBytes);
+      headerAt(to) = BlockHeader{block.owner, capacity};
+      list.data = region + to + 1;
+      list.cap = int32_t(capacity);
+      to += 1 + size_t(capacity);
+    }
+    from = next;
+  }
+  used = to;
+  holeSlots = 0;
+  firstHole = SIZE_MAX;
+  // Room for growth stays; what lies far beyond goes back.
+  const size_t kept = used + used / 4 + 512;
+  if (regionCapacity > kept + kept / 2) resizeRegion(kept);
+}
+
+void WatchStore::ensureRoom(size_t slots) {
+  if (used + slots <= regionCapacity) return;
+  size_t grown = regionCapacity + regionCapacity / 2 + 512;
+  if (grown < used + slots) grown = used + slots;
+  resizeRegion(grown);
+}
+
+void WatchStore::resizeRegion(size_t slots) {
+  WatchEntry* const before = region;
+  void* moved = resizeArenaMemory(region, regionCapacity * slotBytes, slots * slotBytes);
+  if (moved == nullptr) {
+    if (slots < regionCapacity) return;  // a failed shrink keeps the larger region
+    throw OutOfMemoryException();
+  }
+  region = static_cast<WatchEntry*>(moved);
+  regionCapacity = slots;
+  if (region != before) pointListsAtBlocks();
+}
+
+// Walks the blocks rather than the lists: only the lists that hold a block
+// are touched, however many literals there are.
+void WatchStore::pointListsAtBlocks() {
+  for (size_t slot = 0; slot < used;) {
+    const BlockHeader block = headerAt(slot);
+    if (block.owner != noOwner) lists[block.owner].data = region + slot + 1;
+    slot += 1 + size_t(block.capacity);
+  }
+}
+
+}  // namespace cdcl

@@ -1,0 +1,137 @@
+// The watch lists of one family, kept in one region of memory of their own.
+//
+// Watch lists grow and shrink all through a run. Kept on the general heap,
+// the blocks they leave behind fragment it, and the process keeps those
+// pages. Here every list is a block of the family's region: a list that
+// outgrows its block moves to the end of the region (or grows in place when
+// its block is the last one), its old block becomes a hole, and compact
+// squeezes the holes out in bulk, sliding the blocks down in address order.
+// Entries and their order never change; only places and capacities do.
+//
+// Each block starts with a header slot naming its list (or marking a hole)
+// and giving its capacity, so that the region can be walked in address
+// order. The list headers themselves live in memory that arrives zeroed
+// where it can (as in ListTable): an all-zero header is an empty list, and
+// the headers of lists that stay empty are never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Types.h"
+
+namespace cdcl {
+
+struct WatchEntry {
+  ClauseRef ref;
+  // A literal of the clause other than the watched one: when it is true the
+  // clause is satisfied and propagation skips it without reading the clause.
+  Literal guard;
+};
+
+// One list: its entries in the region. Growth goes through the WatchStore.
+class WatchList {
+ public:
+  int size() const { return count; }
+  bool empty() const { return count == 0; }
+  int capacity() const { return cap; }
+  WatchEntry& operator[](int i) { return data[i]; }
+  const WatchEntry& operator[](int i) const { return data[i]; }
+  WatchEntry* begin() { return data; }
+  WatchEntry* end() { return data + count; }
+  const WatchEntry* begin() const { return data; }
+  const WatchEntry* end() const { return data + count; }
+  void pop() { count--; }
+  void shrink(int n) { count -= n; }
+  // Keeps the first n entries.
+  void truncate(int n) { count = n; }
+  // A push with the room at hand (WatchStore::growFull makes it).
+  void pushUnchecked(const WatchEntry& entry) { data[count++] = entry; }
+
+ private:
+  friend class WatchStore;
+  WatchEntry* data;
+  int32_t count;
+  int32_t cap;
+};
+
+class WatchStore {
+ public:
+  WatchStore() = default;
+  WatchStore(const WatchStore& other);
+  WatchStore& operator=(const WatchStore&) = delete;
+  ~WatchStore();
+
+  WatchList& operator[](Literal l) { return lists[l]; }
+  const WatchList& operator[](Literal l) const { return lists[l]; }
+  // The list of literal 0; the list of l is at offset l. It does not move
+  // while no literal is added.
+  WatchList* allLists() { return lists; }
+  int literalCount() const { return count; }
+  // At least n lists; the new ones are empty.
+  void extendTo(int n);
+
+  // Growing a list may move the whole region: pointers into the entries of
+  // any list are void afterwards (the list headers stay where they are).
+  void push(Literal l, const WatchEntry& entry) {
+    WatchList& list = lists[l];
+    if (list.count == list.cap) growFull(l);
+    list.pushUnchecked(entry);
+  }
+  // Room for one more entry in a full list, by the growth rule of Vector.
+  void growFull(Literal l) { growList(l, lists[l].count + 1); }
+  // Room for at least n entries in the list of l.
+  void reserve(Literal l, int n) {
+    if (lists[l].cap < n) growList(l, n);
+  }
+  // Gives back the room beyond `spare` free entries (at least two).
+  void trimList(Literal l, int spare);
+  // Empties the list and gives its block back.
+  void releaseList(Literal l);
+
+  // Squeezes the holes out, and trims the lists whose room is more than
+  // twice what they hold; gives the freed end of the region back. Pointers
+  // into the entries are void afterwards.
+  void compact() { compactFrom(0); }
+  // Compacts once the holes make up a quarter of the region, so that the
+  // region stays within a third above what the blocks of the lists take.
+  // Only the blocks from the first hole on move (and are trimmed).
+  void compactIfWasteful() {
+    if (holeSlots > minimumHoles && holeSlots * 4 > used) compactFrom(firstHole);
+  }
+  // Slots (entry-sized) in use, block headers and holes included; and the
+  // slots of the holes alone.
+  size_t slotsInUse() const { return used; }
+  size_t slotsInHoles() const { return holeSlots; }
+
+ private:
+  struct BlockHeader {
+    uint32_t owner;  // the literal whose list the block holds, or noOwner
+    uint32_t capacity;
+  };
+  static_assert(sizeof(BlockHeader) == sizeof(WatchEntry), "a block header takes one slot");
+  static constexpr uint32_t noOwner = 0xFFFFFFFFu;
+  // Holes below this many slots are not worth a compaction.
+  static constexpr size_t minimumHoles = 8192;
+
+  BlockHeader& headerAt(size_t slot) { return *reinterpret_cast<BlockHeader*>(region + slot); }
+  size_t blockOf(const WatchList& list) const { return size_t(list.data - region) - 1; }
+  void compactFrom(size_t start);
+  void growList(Literal l, int needed);
+  void makeHole(size_t slot, size_t slots);
+  void ensureRoom(size_t slots);
+  void resizeRegion(size_t slots);
+  void pointListsAtBlocks();
+  void reserveHeaders(int n);
+
+  WatchList* lists = nullptr;
+  int count = 0;
+  int headerCapacity = 0;
+  WatchEntry* region = nullptr;
+  size_t used = 0;
+  size_t regionCapacity = 0;
+  size_t holeSlots = 0;
+  size_t firstHole = SIZE_MAX;  // the lowest slot of a hole, if any
+};
+
+}  // namespace cdcl
