@@ -233,14 +233,7 @@ def hunt_one(job):
     kind, seed, k = job
     rng = random.Random("decision-hunt-%s-%d-%d" % (kind, seed, k))
     text, check = KINDS[kind](rng)
-    results = []
-    for flags in configurations(rng):
-        try:
-            check(flags)
-            results.append((flags, None))
-        except (AssertionError, subprocess.TimeoutExpired) as fault:
-            results.append((flags, str(fault)[:300]))
-    return kind, k, text, results
+    return kind, k, text, hunt_runner.check_each(check, configurations(rng))
 
 
 def hunt(kinds, instances, seed, jobs=1, report=None):

@@ -5,6 +5,7 @@ line or from a test."""
 import argparse
 import multiprocessing
 import os
+import subprocess
 import sys
 
 
@@ -24,6 +25,22 @@ def hunt(hunt_one, kinds, instances, seed, jobs=1, report=None):
                     if report:
                         report(mismatches[-1])
     return runs, mismatches
+
+
+def check_each(check, flag_sets, timeout_reason=None):
+    """Runs check(flags) for each set of flags and returns [(flags, fault or
+    None)]: a failed assertion or a timeout is the fault, cut to 300
+    characters (a timeout says timeout_reason when one is given)."""
+    results = []
+    for flags in flag_sets:
+        try:
+            check(flags)
+            results.append((flags, None))
+        except AssertionError as fault:
+            results.append((flags, str(fault)[:300]))
+        except subprocess.TimeoutExpired as fault:
+            results.append((flags, timeout_reason or str(fault)[:300]))
+    return results
 
 
 def main(hunt_one, description, kinds, input_suffix):

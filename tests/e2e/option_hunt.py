@@ -20,7 +20,6 @@ test_option_hunt.py runs a few instances of each kind."""
 
 import os
 import random
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -102,16 +101,9 @@ def hunt_one(job):
     rng = random.Random("hunt-%s-%d-%d" % (kind, seed, k))
     made = KINDS[kind][0](rng)
     text, check = made[0], made[1]
-    results = []
     try:
-        for flags in configurations(rng, KINDS[kind][1]):
-            try:
-                check(flags)
-                results.append((flags, None))
-            except AssertionError as fault:
-                results.append((flags, str(fault)[:300]))
-            except subprocess.TimeoutExpired:
-                results.append((flags, "TIMEOUT after %d s" % mhi.TIMEOUT))
+        results = hunt_runner.check_each(check, configurations(rng, KINDS[kind][1]),
+                                         "TIMEOUT after %d s" % mhi.TIMEOUT)
     finally:
         if len(made) > 2:
             os.unlink(made[2])
