@@ -106,13 +106,14 @@ void WatchStore::trimList(Literal l, int spare) {
 
 void WatchStore::releaseList(Literal l) {
   WatchList& list = lists[l];
-  if (list.cap > 0) {
-    const size_t block = blockOf(list);
-    if (block + 1 + size_t(list.cap) == used)
-      used = block;
-    else
-      makeHole(block, 1 + size_t(list.cap));
-  }
+  // A list without a block is left unwritten: its header may lie in a page
+  // that was never touched (see ListTable).
+  if (list.cap == 0) return;
+  const size_t block = blockOf(list);
+  if (block + 1 + size_t(list.cap) == used)
+    used = block;
+  else
+    makeHole(block, 1 + size_t(list.cap));
   list.data = nullptr;
   list.count = 0;
   list.cap = 0;
