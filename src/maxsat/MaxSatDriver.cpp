@@ -355,8 +355,7 @@ TruthValue MaxSatSolver::solveOnce() {
   // Relaxation and totalizer variables come after the input's: as
   // selectors they stay out of learnt clauses' LBD and watches.
   if (relaxationSelectors && selectorRuleHolds()) selectorThreshold = inputVariableCount - 1;
-  if (strictBudgetChoice == 3 && softClauseLiterals > 2 * softClauseCount && hardClauseCount > 0)
-    strictMinimizeBudget = budgetEndsPeriod = true;
+  settleStrictBudgetsByShape();
   if (inputCostBound) {
     inputCostBase = lowerBound;
     softLiterals.copyTo(inputSoftLiterals);

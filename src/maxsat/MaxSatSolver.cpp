@@ -93,11 +93,11 @@ MaxSatSolver::MaxSatSolver()
   mergeTotalizers = cdcl::options::maxsatMerge();
   plainCoresOnMax2Sat = fastOr(cdcl::options::maxsatMax2SatPlain, true);
   relaxationPairing = fastOr(cdcl::options::maxsatPairRelaxation, kPairXor);
-  // The choices off, min, all, long are 0, 1, 2, 3; long is settled once
+  // The choices off, min, all, long, in that order; long is settled once
   // the input is read.
-  strictBudgetChoice = fastOr(cdcl::options::maxsatStrictBudget, 3);
-  strictMinimizeBudget = strictBudgetChoice == 1 || strictBudgetChoice == 2;
-  budgetEndsPeriod = strictBudgetChoice == 2;
+  strictBudgetChoice = fastOr(cdcl::options::maxsatStrictBudget, kStrictLong);
+  strictMinimizeBudget = strictBudgetChoice == kStrictMinimize || strictBudgetChoice == kStrictAll;
+  budgetEndsPeriod = strictBudgetChoice == kStrictAll;
   delayRelaxation = coreStrategy == &MaxSatSolver::coreOll && cdcl::options::maxsatDelayRelaxation();
   // Core solves under many assumptions gain from long periods between
   // restarts: a smaller factor restarts less often.

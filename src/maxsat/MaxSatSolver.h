@@ -248,7 +248,11 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // whose cores are large and whose probes are hard refutations that no
   // overrun to the next restart finishes. With short soft clauses, or with
   // no hard clause, the long runs of probes are what find better models.
-  int32_t strictBudgetChoice = 0;
+  static constexpr int32_t kStrictOff = 0;
+  static constexpr int32_t kStrictMinimize = 1;
+  static constexpr int32_t kStrictAll = 2;
+  static constexpr int32_t kStrictLong = 3;
+  int32_t strictBudgetChoice = kStrictOff;
   int64_t softClauseCount = 0;  // as read, before merging
   int64_t softClauseLiterals = 0;
   int64_t hardClauseCount = 0;
@@ -320,6 +324,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // phase or selectors, except where the command line says otherwise.
   bool plainCoresOnMax2Sat = false;
   void applyShapeSettings();
+  void settleStrictBudgetsByShape();
   // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
   Literal addNativeOutput(int32_t root, int count);
 

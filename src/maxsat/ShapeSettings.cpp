@@ -31,4 +31,12 @@ void MaxSatSolver::applyShapeSettings() {
   if (!options::maxsatSelectors.given) relaxationSelectors = false;
 }
 
+// Under the choice long, every budget is strict when the soft clauses
+// average more than two literals and there are hard clauses.
+void MaxSatSolver::settleStrictBudgetsByShape() {
+  if (strictBudgetChoice != kStrictLong) return;
+  if (softClauseLiterals > 2 * softClauseCount && hardClauseCount > 0)
+    strictMinimizeBudget = budgetEndsPeriod = true;
+}
+
 }  // namespace tessar
