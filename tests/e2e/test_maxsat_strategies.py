@@ -70,6 +70,15 @@ class EveryStrategy(tt.TessarTestCase):
         else:
             self.assertEqual((outcome.kind, outcome.value), ("optimum", expected))
 
+    def check_all(self, configurations, instances):
+        """Every instance under every configuration, against brute force."""
+        for configuration in configurations:
+            for i, instance in enumerate(instances):
+                text = instance.classic()
+                path = tt.write_temp(self, "instance.wcnf", text)
+                with self.subTest(configuration=configuration, i=i, instance=text):
+                    self.check(instance, tt.run(["-mode=maxsat"] + configuration + [path], timeout=60))
+
     def test_random_instances(self):
         instances = list(small_instances(4242, 36))
         for configuration in CONFIGURATIONS:
@@ -94,12 +103,7 @@ class EveryStrategy(tt.TessarTestCase):
             n = rng.randint(6, 14)
             instances.append(ms.random_instance(rng, n, rng.randint(0, n), rng.randint(4 * n, 8 * n),
                                                 max_weight=rng.choice([1, 3, 10])))
-        for configuration in CONFIGURATIONS:
-            for i, instance in enumerate(instances):
-                text = instance.classic()
-                path = tt.write_temp(self, "instance.wcnf", text)
-                with self.subTest(configuration=configuration, i=i, instance=text):
-                    self.check(instance, tt.run(["-mode=maxsat"] + configuration + [path], timeout=60))
+        self.check_all(CONFIGURATIONS, instances)
 
     def test_unweighted_max2sat(self):
         # The shape of -maxsat-max2sat-plain: max-cuts of random graphs (two
@@ -124,12 +128,7 @@ class EveryStrategy(tt.TessarTestCase):
                           ["-maxsat-fast", "-maxsat-pair-relax=clash"], ["-maxsat-pair-relax=xor"],
                           ["-maxsat-fast", "-maxsat-pair-relax=no"], ["-maxsat-pair-relax=xor", "-maxsat-local-search"],
                           ["-maxsat-fast", "-maxsat-merge", "-no-maxsat-max2sat-plain"]]
-        for configuration in configurations:
-            for i, instance in enumerate(instances):
-                text = instance.classic()
-                path = tt.write_temp(self, "instance.wcnf", text)
-                with self.subTest(configuration=configuration, i=i, instance=text):
-                    self.check(instance, tt.run(["-mode=maxsat"] + configuration + [path], timeout=60))
+        self.check_all(configurations, instances)
 
     def test_edge_case_instances(self):
         # The hand-written instances of the output tests, under every strategy.
