@@ -1,6 +1,5 @@
 #include "entry/RunSequence.h"
 
-#include <signal.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -102,12 +101,7 @@ AbstractSolver* createFrontEnd(const char* mode) {
   solver->eliminate(true);
   if (statisticsOn()) statistics.preprocessed();
   if (!solver->isConsistent()) {
-    // The verdict is decided: a termination signal must not add "s UNKNOWN" after it.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    blockTerminationSignals();
     writeStatusLine("UNSATISFIABLE\n");
     if (statisticsOn()) statistics.finished();
     solver->exit(20);

@@ -1,5 +1,7 @@
 // Result lines of SAT mode. Each line is written whole and flushed, so that
 // nothing is lost when the process ends without flushing.
+#include <signal.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -21,6 +23,14 @@ void writeStatusLine(const char* line) {
 }
 
 bool statusLineWritten() { return statusWritten; }
+
+void blockTerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+}
 
 void SatSolver::printStatusLine() {
   writeStatusLine(solveStatus == cdcl::valueTrue    ? "s SATISFIABLE\n"

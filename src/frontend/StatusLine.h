@@ -8,5 +8,8 @@ namespace tessar {
 // Writes the whole line (with its line end) to standard output, flushed.
 void writeStatusLine(const char* line);
 bool statusLineWritten();
+// Called once the verdict is decided, before its lines: a termination
+// signal must neither cut them short nor add "s UNKNOWN" after them.
+void blockTerminationSignals();
 
 }  // namespace tessar

@@ -58,16 +58,6 @@ void MaxSatSolver::reportBetterModel(int64_t cost) {
   std::fflush(stdout);
 }
 
-// The result is decided: a termination signal must neither cut its lines
-// short nor add "s UNKNOWN" after them.
-static void blockTerminationSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-}
-
 void MaxSatSolver::reportUnsatisfiable() {
   blockTerminationSignals();
   writeStatusLine("s UNSATISFIABLE\n");
