@@ -175,7 +175,9 @@ def maxsat_session_instance(rng):
             if status == "UNSATISFIABLE":
                 expect(reported == "status 20", "%s for unsatisfiable hard clauses" % reported)
                 continue
-            expect(status == "OPTIMUM FOUND", "clasp: %s" % status)
+            # clasp leaves out the optimisation when its first model
+            # satisfies every soft clause: the optimum is 0 then.
+            expect(status in ("OPTIMUM FOUND", "SATISFIABLE"), "clasp: %s" % status)
             expect(reported == "status 30", "%s, clasp's optimum %d" % (reported, optimum or 0))
             cost = int(lines.pop(0)[len("cost "):])
             values = {abs(v): v > 0 for v in map(int, lines.pop(0).split()[1:]) if v != 0}
