@@ -1,5 +1,7 @@
 // Buffered reader over a gzip stream (plain input reads unchanged), shared
-// by every input format. Refills in blocks of 1 MiB.
+// by every input format. Refills in blocks of 1 MiB; a stream longer than
+// one block is read ahead in a thread of its own (frontend/ReadAhead.h)
+// where it can be, with the same bytes and errors at the same points.
 //
 // A stream that reports a read error (corrupt or truncated compressed data,
 // a directory given as input) is an input error with status 3, not the end
@@ -11,6 +13,7 @@
 #include <cstdint>
 
 #include "frontend/InputErrors.h"
+#include "frontend/ReadAhead.h"
 
 namespace tessar {
 
@@ -18,8 +21,8 @@ class InputBuffer {
  public:
   static constexpr int blockSize = 1048576;
 
-  // A null stream reads as an empty input.
-  explicit InputBuffer(gzFile stream);
+  // A null stream reads as an empty input. Tests choose smaller blocks.
+  explicit InputBuffer(gzFile stream, int32_t blockBytes = blockSize);
   ~InputBuffer();
   InputBuffer(const InputBuffer&) = delete;
   InputBuffer& operator=(const InputBuffer&) = delete;
@@ -71,13 +74,17 @@ class InputBuffer {
 
  private:
   void refill();
+  [[noreturn]] void readFailed();
   // Reads sign and digits; the magnitude may not exceed the limit of its
   // sign (maxPositive, or maxPositive + 1 when negative).
   int64_t readSigned(uint64_t maxPositive, int bits);
   [[noreturn]] void numberOutOfRange(bool negative, uint64_t valueSoFar, int bits);
 
   gzFile stream;
-  unsigned char* buffer;
+  const int32_t blockBytes;
+  unsigned char* const ownBlock;  // the first block, and every block without read-ahead
+  ReadAhead* readAhead = nullptr;
+  unsigned char* buffer;  // the block being read
   int32_t position = 0;
   int32_t filled = 0;
 };
