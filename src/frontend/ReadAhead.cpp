@@ -91,6 +91,13 @@ ReadAhead::Block ReadAhead::next() {
   int slot = int(taken % ringSize);
   taken++;
   holding = true;
+  if (ended && taken == produced && running) {
+    // The last block: the thread is done with the stream, and is waited
+    // for here, so that none is left behind when the process ends.
+    guard.unlock();
+    pthread_join(thread, nullptr);
+    running = false;
+  }
   return Block{ring[slot], lengths[slot]};
 }
 

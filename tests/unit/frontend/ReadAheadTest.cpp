@@ -32,8 +32,8 @@ std::string randomText(unsigned seed, int lines) {
     }
     for (int k = random() % 6; k >= 0; k--) {
       int64_t magnitude = int64_t(random() >> (random() % 32));
-      text += (random() % 2 != 0 ? "-" : "") + std::string(random() % 8 == 0 ? "00" : "") +
-              std::to_string(magnitude) + std::string(1 + random() % 3, random() % 4 == 0 ? '\t' : ' ');
+      text += (random() % 2 != 0 ? "-" : "") + std::string(random() % 8 == 0 ? "00" : "") + std::to_string(magnitude) +
+              std::string(1 + random() % 3, random() % 4 == 0 ? '\t' : ' ');
     }
     text += "0\n";
   }
