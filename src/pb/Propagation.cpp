@@ -22,6 +22,17 @@ using cdcl::frontEndConflict;
 using cdcl::noClause;
 
 ClauseRef PseudoBooleanSolver::propagateExtra() {
+  // Without records (MaxSAT core solves without cardinality records) every
+  // occurrence list is empty: a literal only becomes processed. The marks
+  // are kept all the same, for a record added later at level 0.
+  if (__builtin_expect(!hasRecords(), 1)) {
+    const Literal* const literals = trail.begin();
+    uint8_t* const processed = pbProcessed.begin();
+    const int head = propagationHead;
+    for (int i = pbHead; i < head; i++) processed[cdcl::variableOf(literals[i])] = 1;
+    if (pbHead < head) pbHead = head;
+    return noClause;
+  }
   while (pbHead < propagationHead) {
     const Literal a = trail[pbHead++];
     if (propagateLiteral(a) == frontEndConflict) return frontEndConflict;

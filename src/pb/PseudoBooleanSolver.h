@@ -56,6 +56,9 @@ class PseudoBooleanSolver : public SatSolver {
   bool recordsAreConsistent() const;
   // The stored records, for the statistics lines.
   int constraintCount() const { return cardinalityConstraints.size() + weightedConstraints.size(); }
+  // Records are only ever added, so without one every occurrence list and
+  // every reason entry is empty.
+  bool hasRecords() const { return !cardinalityConstraints.empty() || !weightedConstraints.empty(); }
 
  protected:
   // The literal a front-end conflict is explained from; the ASP layer's
