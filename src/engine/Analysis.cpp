@@ -142,9 +142,11 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
       while (!analysisMark[variableOf(trail[index])]) index--;
       p = trail[index];
       index--;
-      const bool explained = explainLiteral(p, learnt, selectors, pathCount);
       const Variable v = variableOf(p);
       ref = reasonAndLevel[v].reason;
+      // A literal with a clause reason is never one a front end explains:
+      // the hook is asked only about decisions and front-end implications.
+      const bool explained = ref == noClause && explainLiteral(p, learnt, selectors, pathCount);
       analysisMark[v] = 0;
       pathCount--;
       if (!explained || pathCount <= 0) break;
