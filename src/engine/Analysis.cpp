@@ -98,10 +98,13 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
   learnt.push(undefinedLiteral);  // room for the asserting literal
 
   do {
-    // A front end may take over the step (its conflict or reason is not a
-    // clause). The front-end conflict value is never an arena offset, so
-    // without the hook there is nothing to read.
-    if (!explainConflict(learnt, selectors, pathCount) && ref != noClause && ref != frontEndConflict) {
+    // A front end explains the conflict it reported (frontEndConflict, never
+    // an arena offset, so there is no clause to read); every later step
+    // starts from a reason clause. The hook is not asked about clauses: a
+    // front end's conflict lives only until the analysis that follows it.
+    if (ref == frontEndConflict) {
+      explainConflict(learnt, selectors, pathCount);
+    } else if (ref != noClause) {
       Clause& c = arena[ref];
       // A two-literal reason may hold its implied literal in either place.
       if (p != undefinedLiteral && c.size == 2 && isFalse(c[0])) {
