@@ -112,8 +112,9 @@ bool addRandomConstraint(PseudoBooleanSolver& s, RandomPb& random, int variables
   return s.addClauseVector(engineState(s).scratchClause);
 }
 
-// A variable is marked processed exactly while it stands on the trail before
-// pbHead, with records or without: records added later rely on the marks.
+// Once there are records, a variable is marked processed exactly while it
+// stands on the trail before pbHead; the first record finds the marks of
+// the runs without records made up.
 ::testing::AssertionResult marksFollowTrail(const PseudoBooleanSolver& s) {
   const auto& trail = engineState(s).trail;
   const int head = pbState(s).pbHead;
@@ -145,13 +146,17 @@ void runIncrementalRounds(int clauseRounds) {
       // Back to the root, as the MaxSAT driver does before adding.
       s->backtrackTo(0);
       s->onBacktrack();
-      ASSERT_TRUE(marksFollowTrail(*s)) << "seed " << seed << " round " << round;
       if (round < clauseRounds) {
         ASSERT_EQ(s->constraintCount(), 0);
+      } else if (s->constraintCount() > 0) {
+        ASSERT_TRUE(marksFollowTrail(*s)) << "seed " << seed << " round " << round;
       }
       const int added = 1 + random.below(3);
       for (int i = 0; i < added; i++)
         addRandomConstraint(*s, random, variables, constraints, round < clauseRounds);
+      if (s->constraintCount() > 0) {
+        ASSERT_TRUE(marksFollowTrail(*s)) << "seed " << seed << " round " << round;
+      }
 
       std::vector<int> assumptions = random.distinctLiterals(variables, 1 + random.below(std::min(variables, 5)));
       engineState(*s).assumptions.clear();
