@@ -96,6 +96,10 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
   int index = trail.size() - 1;
   ClauseRef ref = conflict;
   learnt.push(undefinedLiteral);  // room for the asserting literal
+  // Neither the trail nor the marks grow during analysis: the walk back
+  // over the trail reads them through locals.
+  const Literal* const trailLiterals = trail.begin();
+  const uint8_t* const marks = analysisMark.begin();
 
   do {
     // A front end explains the conflict it reported (frontEndConflict, never
@@ -142,8 +146,8 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
     // at once (a literal it expands always has marked predecessors of the
     // current level, so pathCount stays positive).
     for (;;) {
-      while (!analysisMark[variableOf(trail[index])]) index--;
-      p = trail[index];
+      while (!marks[variableOf(trailLiterals[index])]) index--;
+      p = trailLiterals[index];
       index--;
       const Variable v = variableOf(p);
       ref = reasonAndLevel[v].reason;
