@@ -62,7 +62,11 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // order) in place.
   void trimCore(Vector<Literal>& core);
   void minimizeCore(Vector<Literal>& core, int64_t weight);
-  void processClauseCores();
+  void processClauseCores();  // ClauseCores.cpp
+  // Rewrites each group of soft literals of which at most one can be true
+  // into one soft literal, the group's certain cost into the lower bound
+  // (ExclusiveGroups.cpp).
+  void rewriteExclusiveGroups();
   // Drops, keeping the order of the rest, every soft literal for which
   // `settled` (called with the literal and its weight) is true.
   template <class Settled>
@@ -289,6 +293,12 @@ class MaxSatSolver : public PseudoBooleanSolver {
   bool nativeOutputs = false;
   // oll cores of totalizer outputs merge those totalizers (coreOllMerged).
   bool mergeTotalizers = false;
+
+  // Whether rewriteExclusiveGroups runs before the core search.
+  bool exclusiveGroups = false;
+  // The positions of the soft literals that the one at `position`, made
+  // true, forces false by propagation; false when it alone is contradictory.
+  bool collectExcludedSoftLiterals(int position, const Vector<int32_t>& positionOf, Vector<int32_t>& excluded);
 
   // ---- Settings by the input's shape (ShapeSettings.cpp) -----------------
   // The input as read (beside the counts of clauses): whether the soft

@@ -190,6 +190,12 @@ EnumOption maxsatPairRelaxation("FAST MAXSAT", "maxsat-pair-relax",
                                 "complementary literals, paired as read.",
                                 "no|xor|clash", 0);
 
+BoolOption maxsatExclusiveGroups("FAST MAXSAT", "maxsat-amo",
+                                 "Before the core search, rewrite each group of soft clauses of which at most one "
+                                 "can be satisfied (found by propagation) into one soft clause, the group's certain "
+                                 "cost into the lower bound.",
+                                 false);
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -210,7 +216,7 @@ struct LaterListing {
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
                        &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread,
                        &maxsatStrictBudget, &maxsatDelayRelaxation, &maxsatMerge, &maxsatMax2SatPlain,
-                       &maxsatPairRelaxation, &stats};
+                       &maxsatPairRelaxation, &maxsatExclusiveGroups, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;
