@@ -17,7 +17,10 @@
 // soft literal left starts a group, which takes the heaviest literal that
 // every member so far excludes, until none is left. The detection stops
 // when its propagation budget is spent, or early when its first probes
-// find no group at all.
+// find no group at all. The groups are rewritten only when they raise the
+// lower bound to the set percentage of the first model's cost: a bound far
+// below it leaves the search most of its work, now over group literals,
+// whose cores are larger.
 #include <algorithm>
 #include <queue>
 #include <utility>
@@ -66,13 +69,41 @@ void MaxSatSolver::rewriteExclusiveGroups() {
   backtrackToRoot();
   const int count = softLiterals.size();
   if (count < 2 || !consistent) return;
-  Vector<int32_t> positionOf(variableCount(), -1);
-  for (int i = 0; i < count; i++) positionOf[cdcl::variableOf(softLiterals[i])] = i;
-  auto weightAt = [&](int position) { return weights[cdcl::variableOf(softLiterals[position])]; };
-
+  Vector<int64_t> weightsBefore(count);
+  for (int i = 0; i < count; i++) weightsBefore[i] = weights[cdcl::variableOf(softLiterals[i])];
   // The probes' backtracks would save the phases of what they propagated.
   Vector<uint8_t> phases;
   savedPhase.copyTo(phases);
+  Vector<int32_t> members, groupEnds;
+  Vector<int64_t> groupWeights;
+  const int64_t gained = findExclusiveGroups(members, groupEnds, groupWeights);
+  for (int v = 0; v < phases.size(); v++) savedPhase[v] = phases[v];
+
+  const __int128 reached = __int128(lowerBound + gained) * 100;
+  if (gained == 0 || reached < __int128(exclusiveGroupPercent) * upperBound) {
+    for (int i = 0; i < count; i++) weights[cdcl::variableOf(softLiterals[i])] = weightsBefore[i];
+    return;
+  }
+  int first = 0;
+  for (int k = 0; k < groupEnds.size(); k++) {
+    relaxationClause.clear();
+    const Variable g = createWeightedVariable(groupWeights[k], true);
+    relaxationClause.push(cdcl::negativeLiteral(g));
+    for (int i = first; i < groupEnds[k]; i++) relaxationClause.push(softLiterals[members[i]]);
+    first = groupEnds[k];
+    addClauseVector(relaxationClause);
+    addSoftLiteral(cdcl::positiveLiteral(g));
+  }
+  dropSoftLiterals([](Literal, int64_t w) { return w == 0; });
+  addToLowerBound(gained);
+}
+
+int64_t MaxSatSolver::findExclusiveGroups(Vector<int32_t>& members, Vector<int32_t>& groupEnds,
+                                          Vector<int64_t>& groupWeights) {
+  const int count = softLiterals.size();
+  Vector<int32_t> positionOf(variableCount(), -1);
+  for (int i = 0; i < count; i++) positionOf[cdcl::variableOf(softLiterals[i])] = i;
+  auto weightAt = [&](int position) -> int64_t& { return weights[cdcl::variableOf(softLiterals[position])]; };
 
   // Heaviest first; an entry whose weight has fallen since is put back
   // with its weight of now.
@@ -82,11 +113,10 @@ void MaxSatSolver::rewriteExclusiveGroups() {
   const uint64_t propagationEnd = propagations + kGroupPropagationBudget;
   int probes = 0;
   int64_t gained = 0;
-  bool found = false;
-  Vector<int32_t> candidates, excluded, group;
+  Vector<int32_t> candidates, excluded;
   Vector<char> isExcluded(count, 0);
   while (!heaviest.empty() && propagations < propagationEnd) {
-    if (!found && probes >= kFruitlessProbeLimit) break;
+    if (groupEnds.empty() && probes >= kFruitlessProbeLimit) break;
     const auto [weight, negatedPosition] = heaviest.top();
     heaviest.pop();
     const int start = -negatedPosition;
@@ -105,13 +135,13 @@ void MaxSatSolver::rewriteExclusiveGroups() {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](int32_t a, int32_t b) { return weightAt(a) > weightAt(b); });
 
-    group.clear();
-    group.push(start);
+    const int groupStart = members.size();
+    members.push(start);
     while (!candidates.empty() && propagations < propagationEnd) {
       const int32_t next = candidates[0];
       probes++;
       if (!collectExcludedSoftLiterals(next, positionOf, excluded)) break;
-      group.push(next);
+      members.push(next);
       for (int32_t e : excluded) isExcluded[e] = 1;
       kept = 0;
       for (int i = 1; i < candidates.size(); i++)
@@ -119,28 +149,21 @@ void MaxSatSolver::rewriteExclusiveGroups() {
       candidates.truncate(kept);
       for (int32_t e : excluded) isExcluded[e] = 0;
     }
-    if (group.size() < 2) continue;
-
-    found = true;
-    int64_t m = INT64_MAX;
-    for (int32_t p : group) m = std::min(m, weightAt(p));
-    gained += int64_t(group.size() - 1) * m;
-    relaxationClause.clear();
-    const Variable g = createWeightedVariable(m, true);
-    relaxationClause.push(cdcl::negativeLiteral(g));
-    for (int32_t p : group) {
-      weights[cdcl::variableOf(softLiterals[p])] -= m;
-      relaxationClause.push(softLiterals[p]);
+    const int size = members.size() - groupStart;
+    if (size < 2) {
+      members.truncate(groupStart);
+      continue;
     }
-    addClauseVector(relaxationClause);
-    addSoftLiteral(cdcl::positiveLiteral(g));
+    int64_t m = INT64_MAX;
+    for (int i = groupStart; i < members.size(); i++) m = std::min(m, weightAt(members[i]));
+    for (int i = groupStart; i < members.size(); i++) weightAt(members[i]) -= m;
+    gained += int64_t(size - 1) * m;
+    groupEnds.push(members.size());
+    groupWeights.push(m);
     // The start may form a further group with what is left of its weight.
     if (weightAt(start) > 0) heaviest.push({weightAt(start), negatedPosition});
   }
-
-  for (int v = 0; v < phases.size(); v++) savedPhase[v] = phases[v];
-  dropSoftLiterals([](Literal, int64_t w) { return w == 0; });
-  if (gained > 0) addToLowerBound(gained);
+  return gained;
 }
 
 }  // namespace tessar

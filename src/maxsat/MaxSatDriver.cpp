@@ -286,6 +286,7 @@ TruthValue MaxSatSolver::solveOnce() {
   // selectors they stay out of learnt clauses' LBD and watches.
   if (relaxationSelectors && selectorRuleHolds()) selectorThreshold = inputVariableCount - 1;
   settleStrictBudgetsByShape();
+  settleExclusiveGroupsByShape();
   if (inputCostBound) {
     inputCostBase = lowerBound;
     softLiterals.copyTo(inputSoftLiterals);
@@ -311,7 +312,7 @@ TruthValue MaxSatSolver::solveOnce() {
     return true;
   });
 
-  if (exclusiveGroups) rewriteExclusiveGroups();
+  if (exclusiveGroupPercent >= 0) rewriteExclusiveGroups();
   processClauseCores();
   for (;;) {
     hardenSoftLiterals();

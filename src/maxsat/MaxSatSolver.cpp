@@ -78,9 +78,10 @@ MaxSatSolver::MaxSatSolver()
   // The rewrite of exclusive groups leaves a group's new soft literal free
   // to be false when a member is true: the relaxed cost of a model may then
   // exceed its real cost.
-  exclusiveGroups = cdcl::options::maxsatExclusiveGroups();
+  exclusiveGroupPercent = fastOr(cdcl::options::maxsatExclusiveGroups, 90);
+  exclusiveGroupsByShape = cdcl::options::maxsatFast() && !cdcl::options::maxsatExclusiveGroups.given;
   inputCostBound = fastOr(cdcl::options::maxsatInputCost, true) || coreStrategy == &MaxSatSolver::coreOll ||
-                   localSearch || exclusiveGroups;
+                   localSearch || exclusiveGroupPercent >= 0;
   bestModelPhases = fastOr(cdcl::options::maxsatBestPhase, false);
   linearSearchConflicts = fastOr(cdcl::options::maxsatLinearSearch, -1);
   linearPhaseConflicts = linearSearchConflicts;

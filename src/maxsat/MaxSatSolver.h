@@ -63,9 +63,8 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void trimCore(Vector<Literal>& core);
   void minimizeCore(Vector<Literal>& core, int64_t weight);
   void processClauseCores();  // ClauseCores.cpp
-  // Rewrites each group of soft literals of which at most one can be true
-  // into one soft literal, the group's certain cost into the lower bound
-  // (ExclusiveGroups.cpp).
+  // Rewrites groups of soft literals of which at most one can be true into
+  // one soft literal each (ExclusiveGroups.cpp).
   void rewriteExclusiveGroups();
   // Drops, keeping the order of the rest, every soft literal for which
   // `settled` (called with the literal and its weight) is true.
@@ -294,8 +293,15 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // oll cores of totalizer outputs merge those totalizers (coreOllMerged).
   bool mergeTotalizers = false;
 
-  // Whether rewriteExclusiveGroups runs before the core search.
-  bool exclusiveGroups = false;
+  // rewriteExclusiveGroups runs when this is 0 or more, and rewrites only
+  // when the groups raise the lower bound to this percentage of the first
+  // model's cost; under the switch, only when every soft clause is a unit.
+  int64_t exclusiveGroupPercent = -1;
+  bool exclusiveGroupsByShape = false;
+  void settleExclusiveGroupsByShape();
+  // Groups of positions in softLiterals, each ending at its groupEnds entry,
+  // with the weight each member gave (already taken off); returns their gain.
+  int64_t findExclusiveGroups(Vector<int32_t>& members, Vector<int32_t>& groupEnds, Vector<int64_t>& groupWeights);
   // The positions of the soft literals that the one at `position`, made
   // true, forces false by propagation; false when it alone is contradictory.
   bool collectExcludedSoftLiterals(int position, const Vector<int32_t>& positionOf, Vector<int32_t>& excluded);
