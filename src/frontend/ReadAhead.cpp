@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <new>
+
 #include "engine/ArenaMemory.h"
 
 namespace tessar {
@@ -10,7 +12,8 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   // A stream that cannot seek is a pipe or a terminal, whose reads may
   // wait for ever.
   if (gzoffset(stream) < 0) return nullptr;
-  ReadAhead* readAhead = new ReadAhead(stream, blockSize);
+  ReadAhead* readAhead = new (std::nothrow) ReadAhead(stream, blockSize);
+  if (readAhead == nullptr) return nullptr;
   // Taken in whole pages (as the clause arena is), so that the heap is not
   // left with large holes, nor its threshold for large blocks raised.
   for (int k = 0; k < ringSize; k++) {
