@@ -39,12 +39,15 @@ InputBuffer::~InputBuffer() {
 void InputBuffer::refill() {
   position = 0;
   filled = 0;
+  token = tokenEnd = nullptr;
   if (stream == nullptr) return;
   if (readAhead != nullptr) {
     ReadAhead::Block block = readAhead->next();
     if (block.length < 0) readFailed();
     if (block.bytes != nullptr) buffer = block.bytes;
     filled = block.length;
+    token = block.tokens;
+    tokenEnd = block.tokens + block.tokenCount;
     return;
   }
   int count = gzread(stream, ownBlock, unsigned(blockBytes));

@@ -43,6 +43,16 @@ class InputBuffer {
   // digit is "PARSE ERROR! Unexpected char: %c", a value outside 32 bits
   // names the number; both end the process with status 3.
   int32_t readInteger() {
+    // A number found ahead, when the position lies in the whitespace before
+    // it: taken without reading its bytes.
+    if (token != tokenEnd) {
+      while (token->start + token->spaces + token->length <= position)
+        if (++token == tokenEnd) break;
+      if (token != tokenEnd && token->start <= position && position <= token->start + token->spaces) {
+        position = token->start + token->spaces + token->length;
+        return (token++)->value;
+      }
+    }
     // Fast path, the hot loop of every reader: the whitespace before the
     // number, its sign, at most ten digits and the byte after them all lie
     // inside the buffer, so no refill and no end test is needed. Anything
@@ -58,11 +68,7 @@ class InputBuffer {
       p += negative | (*p == '+');
       // Up to seven digits at once: the eight bytes from the first digit
       // hold the number and the byte after it.
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-      word = __builtin_bswap64(word);
-#endif
+      const uint64_t word = eightBytes(p);
       const int digits = leadingDigits(word);
       if (digits > 0 && digits < 8) {
         position = int32_t(p + digits - buffer);
@@ -89,24 +95,6 @@ class InputBuffer {
 
  private:
   void refill();
-  // The number of decimal digits the eight bytes of `word` (in memory
-  // order) begin with.
-  static int leadingDigits(uint64_t word) {
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    // A byte's top bit is set where it is below '0', above '9' or not ASCII;
-    // carries and borrows only reach the bytes after such a byte.
-    const uint64_t outside = ((word + 0x46 * ones) | (word - 0x30 * ones) | word) & (0x80 * ones);
-    return outside == 0 ? 8 : __builtin_ctzll(outside) / 8;
-  }
-  // The value of the first `digits` (1 to 7) bytes of `word`, all digits.
-  static uint64_t digitValue(uint64_t word, int digits) {
-    // The digits move to the top bytes, zeros in front; then pairs, fours
-    // and the eight are combined by multiplication.
-    uint64_t d = (word - 0x3030303030303030ULL) << (8 * (8 - digits));
-    d = ((d & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
-    d = ((d & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-    return ((d & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
-  }
   [[noreturn]] void readFailed();
   // Reads sign and digits; the magnitude may not exceed the limit of its
   // sign (maxPositive, or maxPositive + 1 when negative).
@@ -118,6 +106,9 @@ class InputBuffer {
   unsigned char* const ownBlock;  // the first block, and every block without read-ahead
   ReadAhead* readAhead = nullptr;
   unsigned char* buffer;  // the block being read
+  // The numbers found ahead in it that are not yet passed.
+  const NumberToken* token = nullptr;
+  const NumberToken* tokenEnd = nullptr;
   int32_t position = 0;
   int32_t filled = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
-#include <cstdlib>
+#include <new>
+
+#include "engine/ArenaMemory.h"
 
 namespace tessar {
 
@@ -10,10 +12,14 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   // A stream that cannot seek is a pipe or a terminal, whose reads may
   // wait for ever.
   if (gzoffset(stream) < 0) return nullptr;
-  ReadAhead* readAhead = new ReadAhead(stream, blockSize);
-  for (unsigned char*& block : readAhead->ring) {
-    block = static_cast<unsigned char*>(std::malloc(size_t(blockSize)));
-    if (block == nullptr) {
+  ReadAhead* readAhead = new (std::nothrow) ReadAhead(stream, blockSize);
+  if (readAhead == nullptr) return nullptr;
+  // Taken in whole pages (as the clause arena is), so that the heap is not
+  // left with large holes, nor its threshold for large blocks raised.
+  for (int k = 0; k < ringSize; k++) {
+    readAhead->ring[k] = static_cast<unsigned char*>(cdcl::reserveArenaMemory(readAhead->blockBytes()));
+    readAhead->tokens[k] = static_cast<NumberToken*>(cdcl::reserveArenaMemory(readAhead->tokenBytes()));
+    if (readAhead->ring[k] == nullptr || readAhead->tokens[k] == nullptr) {
       delete readAhead;
       return nullptr;
     }
@@ -34,7 +40,10 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   return readAhead;
 }
 
-ReadAhead::ReadAhead(gzFile input, int32_t size) : stream(input), blockSize(size) {}
+// Numbers take at least two bytes with the byte that ends them; in clauses
+// they take six or more, and tokens run out only on denser blocks, whose
+// rest the reader then reads itself.
+ReadAhead::ReadAhead(gzFile input, int32_t size) : stream(input), blockSize(size), tokenCapacity(size / 4 + 1) {}
 
 ReadAhead::~ReadAhead() {
   if (running) {
@@ -45,7 +54,8 @@ ReadAhead::~ReadAhead() {
     changed.notify_all();
     pthread_join(thread, nullptr);
   }
-  for (unsigned char* block : ring) std::free(block);
+  for (unsigned char* block : ring) cdcl::releaseArenaMemory(block, blockBytes());
+  for (NumberToken* list : tokens) cdcl::releaseArenaMemory(list, tokenBytes());
 }
 
 void* ReadAhead::run(void* self) {
@@ -60,7 +70,8 @@ void ReadAhead::fill() {
       changed.wait(guard, [this] { return stopping || produced - returned < ringSize; });
       if (stopping) return;
     }
-    unsigned char* block = ring[produced % ringSize];
+    const int slot = int(produced % ringSize);
+    unsigned char* block = ring[slot];
     int count = gzread(stream, block, unsigned(blockSize));
     // A truncated compressed stream is not a failed read for gzread; its
     // error state tells it apart from a clean end.
@@ -68,9 +79,10 @@ void ReadAhead::fill() {
     gzerror(stream, &error);
     bool failed = count < 0 || error != Z_OK;
     bool last = failed || count < blockSize;
+    tokenCounts[slot] = failed ? 0 : findNumberTokens(block, count, tokens[slot], tokenCapacity);
     {
       std::lock_guard<std::mutex> guard(lock);
-      lengths[produced % ringSize] = failed ? -1 : count;
+      lengths[slot] = failed ? -1 : count;
       produced++;
       ended = last;
     }
@@ -87,7 +99,7 @@ ReadAhead::Block ReadAhead::next() {
     changed.notify_all();
   }
   changed.wait(guard, [this] { return taken < produced || ended; });
-  if (taken == produced) return Block{nullptr, 0};
+  if (taken == produced) return Block{nullptr, 0, nullptr, 0};
   int slot = int(taken % ringSize);
   taken++;
   holding = true;
@@ -98,7 +110,7 @@ ReadAhead::Block ReadAhead::next() {
     pthread_join(thread, nullptr);
     running = false;
   }
-  return Block{ring[slot], lengths[slot]};
+  return Block{ring[slot], lengths[slot], tokens[slot], tokenCounts[slot]};
 }
 
 }  // namespace tessar

@@ -2,6 +2,9 @@
 // decompression and parsing overlap: the thread fills a small ring of
 // blocks, the reader takes them in order.
 //
+// The thread also finds the numbers in each block (frontend/NumberTokens.h),
+// so that the reader need not.
+//
 // Every block is one gzread call of the block size, as a reader without the
 // thread would make them, and a block whose read failed is handed on as
 // failed: the reader meets the bytes and the error at exactly the same
@@ -21,6 +24,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "frontend/NumberTokens.h"
+
 namespace tessar {
 
 class ReadAhead {
@@ -28,6 +33,9 @@ class ReadAhead {
   struct Block {
     unsigned char* bytes;
     int32_t length;  // -1: the read failed (gzerror holds the message)
+    // The numbers the thread found in the block (frontend/NumberTokens.h).
+    const NumberToken* tokens;
+    int32_t tokenCount;
   };
 
   // Starts reading behind the block the caller read itself (the first);
@@ -50,12 +58,17 @@ class ReadAhead {
 
   ReadAhead(gzFile stream, int32_t blockSize);
   static void* run(void* self);
+  size_t blockBytes() const { return size_t(blockSize); }
+  size_t tokenBytes() const { return size_t(tokenCapacity) * sizeof(NumberToken); }
   void fill();
 
   gzFile stream;
   const int32_t blockSize;
   unsigned char* ring[ringSize] = {};
   int32_t lengths[ringSize] = {};
+  NumberToken* tokens[ringSize] = {};
+  int32_t tokenCounts[ringSize] = {};
+  int32_t tokenCapacity;
   pthread_t thread{};
   bool running = false;
 

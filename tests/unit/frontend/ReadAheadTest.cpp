@@ -1,5 +1,6 @@
 // Reading ahead in blocks: the reader sees exactly the bytes of the stream,
-// across every block boundary, and a failed read at exactly the point where
+// across every block boundary, and the numbers found ahead are those it
+// would read itself, from wherever it starts reading one; a failed read at exactly the point where
 // reading the stream itself would fail; an end mid-stream (a parse error,
 // switched to returning) stops the thread cleanly.
 #include <gtest/gtest.h>
@@ -118,6 +119,58 @@ TEST(FrontendReadAhead, NumbersReadAlikeAtEveryBlockSize) {
     }
     EXPECT_EQ(k, expected.size()) << block;
     EXPECT_TRUE(in.atEnd()) << block;
+  }
+}
+
+// readInteger at `offset` of the text, written out plainly: the value and
+// the offset after it, or false where it would be an input error.
+bool numberAt(const std::string& text, size_t& offset, int64_t& value) {
+  size_t i = offset;
+  while (i < text.size() && InputBuffer::isWhitespace(static_cast<unsigned char>(text[i]))) i++;
+  bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (negative || text[i] == '+')) i++;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (!negative && magnitude > INT32_MAX) return false;
+  value = negative ? -magnitude : magnitude;
+  offset = i;
+  return true;
+}
+
+// Numbers read from anywhere: after single bytes taken from the whitespace
+// before a number or from the number itself, and after skipped lines.
+TEST(FrontendReadAhead, NumbersReadFromAnyPositionAreThoseOfTheText) {
+  const std::string text = randomText(4, 3000);
+  for (int32_t block : {64, 4093, 65536}) {
+    std::mt19937 random{unsigned(block)};
+    TextStream file(gzipped(text));
+    InputBuffer in(file.stream, block);
+    size_t offset = 0;
+    int reads = 0;
+    while (offset < text.size()) {
+      ASSERT_EQ(in.current(), static_cast<unsigned char>(text[offset])) << "offset " << offset << ", block " << block;
+      size_t after = offset;
+      int64_t expected = 0;
+      unsigned action = random() % 8;
+      if (action < 5 && numberAt(text, after, expected)) {
+        ASSERT_EQ(in.readInteger(), expected) << "offset " << offset << ", block " << block;
+        offset = after;
+        reads++;
+      } else if (action == 5) {
+        in.skipLine();
+        size_t end = text.find('\n', offset);
+        offset = end == std::string::npos ? text.size() : end + 1;
+      } else {
+        in.advance();
+        offset++;
+      }
+    }
+    EXPECT_TRUE(in.atEnd()) << block;
+    EXPECT_GT(reads, 5000) << block;
   }
 }
 
