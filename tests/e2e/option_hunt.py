@@ -20,8 +20,10 @@ Kind "corpus" takes the MaxSAT files of the shared corpus beside the
 repository, each run ended by SIGTERM after CORPUS_SECONDS at the latest.
 test_option_hunt.py runs a few instances of each kind."""
 
+import functools
 import os
 import random
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -30,6 +32,7 @@ import amo_instances  # noqa: E402
 import decision_hunt  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_hunt_instances as mhi  # noqa: E402
+import tessar_test as tt  # noqa: E402
 
 # Each technique of the fast switch turned off beside it, then the options
 # that the switch leaves off turned on beside it.
@@ -68,9 +71,20 @@ SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-sel
             "maxsat-trim", "maxsat-wce", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
+# Switches that a build may not have yet: drawn only where --help lists them.
+NEWER_SWITCHES = ["maxsat-amo"]
+
+
+@functools.lru_cache(maxsize=None)
+def switches():
+    listing = subprocess.run([tt.binary("tessar-flags"), "--help"], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT).stdout.decode()
+    return SWITCHES + [name for name in NEWER_SWITCHES if "-%s," % name in listing]
+
+
 def random_flags(rng):
     flags = []
-    for name in SWITCHES:
+    for name in switches():
         r = rng.random()
         if r < 0.3:
             flags.append("-" + name)
@@ -90,7 +104,8 @@ def random_flags(rng):
 
 def configurations(rng, count):
     """The fixed configuration, the fast switch, one fast variant and random sets."""
-    fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS)
+    newer = [["-" + name] for name in switches() if name in NEWER_SWITCHES]
+    fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS + newer)
     return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
 
 
