@@ -23,6 +23,7 @@ test_option_hunt.py runs a few instances of each kind."""
 import functools
 import os
 import random
+import re
 import subprocess
 import sys
 
@@ -71,15 +72,25 @@ SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-sel
             "maxsat-trim", "maxsat-wce", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
-# Switches that a build may not have yet: drawn only where --help lists them.
-NEWER_SWITCHES = ["maxsat-amo"]
+# Options that a build may not have yet: drawn only where --help lists
+# them, as a switch or with a value.
+NEWER_SWITCHES = []
+NEWER_CHOICES = [("-maxsat-amo=", ["-1", "0", "50", "90", "100"])]
 
 
 @functools.lru_cache(maxsize=None)
+def listing():
+    return subprocess.run([tt.binary("tessar-flags"), "--help"], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT).stdout.decode()
+
+
 def switches():
-    listing = subprocess.run([tt.binary("tessar-flags"), "--help"], stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT).stdout.decode()
-    return SWITCHES + [name for name in NEWER_SWITCHES if "-%s," % name in listing]
+    return SWITCHES + [name for name in NEWER_SWITCHES if "-%s," % name in listing()]
+
+
+def choices():
+    return CHOICES + [(prefix, values) for prefix, values in NEWER_CHOICES
+                      if re.search(r"\n\s*%s\s*=" % re.escape(prefix[:-1]), listing())]
 
 
 def random_flags(rng):
@@ -90,7 +101,7 @@ def random_flags(rng):
             flags.append("-" + name)
         elif r < 0.45:
             flags.append("-no-" + name)
-    for prefix, values in CHOICES:
+    for prefix, values in choices():
         if rng.random() < 0.35:
             flags.append(prefix + rng.choice(values))
     for prefix, values in ENGINE_CHOICES:
@@ -105,6 +116,7 @@ def random_flags(rng):
 def configurations(rng, count):
     """The fixed configuration, the fast switch, one fast variant and random sets."""
     newer = [["-" + name] for name in switches() if name in NEWER_SWITCHES]
+    newer += [[prefix + value] for prefix, values in choices() if (prefix, values) in NEWER_CHOICES for value in values]
     fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS + newer)
     return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
 
