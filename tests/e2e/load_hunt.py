@@ -1,7 +1,8 @@
 """A seeded hunt on the loading of large inputs (a few megabytes) of every
-format: plain or gzip, from a file or standard input, some with a parse
-error deep in the file, some as a gzip stream cut short, and most ended by
-SIGINT or SIGTERM at a random point while they load or just after. Each run
+format: plain or gzip, from a file, a pipe or a file as standard input,
+some with a parse error deep in the file, some as a gzip stream cut short,
+and most ended by SIGINT or SIGTERM at a random point while they load or
+just after. Each run
 must end in one of the specified ways, with exactly one status line:
 - a parse error deep in the file: status 3 and one "PARSE ERROR! ..." line
   (or the "ERROR! Could not read the input: ..." of a stream cut short),
@@ -100,21 +101,27 @@ def with_bad_line(rng, text, mode):
     return text[:at] + BAD_LINES[mode] + text[at:]
 
 
-def run_signalled(argv, data, path, delay, signal_number):
-    proc = subprocess.Popen(argv + ([path] if path else []), stdin=subprocess.PIPE if not path else subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def run_signalled(argv, data, path, source, delay, signal_number):
+    """A run on the input: the file at path as its argument ("file") or as
+    standard input ("redirect"), or data through a pipe ("pipe"); sent the
+    signal after delay seconds (None: never)."""
+    piped = source == "pipe"
+    with open(path, "rb") as f:
+        proc = subprocess.Popen(argv + ([path] if source == "file" else []),
+                                stdin=subprocess.PIPE if piped else f if source == "redirect" else subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         if delay is None:
-            out, err = proc.communicate(None if path else data, timeout=TIMEOUT)
+            out, err = proc.communicate(data if piped else None, timeout=TIMEOUT)
         else:
-            if not path:
+            if piped:  # half the input before the signal, the rest after it
                 try:
                     proc.stdin.write(data[:len(data) // 2])
                 except BrokenPipeError:
                     pass
             time.sleep(delay)
             proc.send_signal(signal_number)
-            if not path:
+            if piped:
                 try:
                     proc.stdin.write(data[len(data) // 2:])
                     proc.stdin.close()
@@ -145,7 +152,7 @@ def load_instance(mode):
                 data, cut = data[:rng.randrange(len(data) // 2, len(data))], True
         delay = rng.choice([None, 0, 0.001, 0.01, 0.03, 0.1, 0.3])
         signal_number = rng.choice([signal.SIGINT, signal.SIGTERM])
-        from_file = rng.random() < 0.5
+        source = rng.choice(["file", "pipe", "redirect"])
 
         def check(flags):
             argv = [tt.binary("tessar")] if mode == "maxsat" and not flags else \
@@ -153,7 +160,7 @@ def load_instance(mode):
             with tempfile.NamedTemporaryFile(suffix=".gz" if data[:2] == b"\x1f\x8b" else ".txt") as f:
                 f.write(data)
                 f.flush()
-                status, lines, err = run_signalled(argv, data, f.name if from_file else None, delay, signal_number)
+                status, lines, err = run_signalled(argv, data, f.name, source, delay, signal_number)
             if delay is not None and status == -signal_number and not lines and not err:
                 return  # the signal came before the handler was installed
             errors = err.splitlines()
