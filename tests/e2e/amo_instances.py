@@ -1,8 +1,9 @@
 """Weighted MaxSAT instances whose hard clauses make soft clauses mutually
 exclusive, for option_hunt.py: vertex cover, independent set and clique on
-random graphs, slot preferences of jobs that take one slot each, and
-graphs whose vertices are soft clauses of one to three literals (two
-adjacent soft clauses cannot both hold). Weights are equal, small, wide or
+random graphs (the exclusion direct or through a variable between), covers
+with soft pairs beside the soft units, slot preferences of jobs that take
+one slot each, and graphs whose vertices are soft clauses of one to three
+literals (two adjacent soft clauses cannot both hold). Weights are equal, small, wide or
 near the 64-bit limit; some soft clauses are repeated, some complement
 another. Tiny ones have brute force as the reference, larger ones clasp;
 every run must print bounds on the right side of the optimum, and the
@@ -22,6 +23,8 @@ def graph(rng, n, density):
 
 def weights(rng, count, kinds=("equal", "small", "wide", "distinct", "huge")):
     kind = rng.choice(kinds)
+    if count == 0:
+        return []
     if kind == "equal":
         return [rng.choice([1, 7])] * count
     if kind == "small":
@@ -36,7 +39,7 @@ def weights(rng, count, kinds=("equal", "small", "wide", "distinct", "huge")):
 
 def exclusive_instance(rng, n, density):
     """(variables, hard, soft clauses) of one shape over n vertices."""
-    shape = rng.choice(["cover", "independent", "clique", "slots", "clauses"])
+    shape = rng.choice(["cover", "independent", "clique", "slots", "clauses", "chains", "mixed"])
     edges = graph(rng, n, density)
     hard, soft = [], []
     if shape == "cover":  # soft -v; an edge makes the two soft literals exclusive
@@ -49,6 +52,15 @@ def exclusive_instance(rng, n, density):
         present = set(edges)
         hard = [[-a, -b] for a in range(1, n + 1) for b in range(a + 1, n + 1) if (a, b) not in present]
         soft = [[v] for v in range(1, n + 1)]
+    elif shape == "chains":  # exclusion through a variable between the two soft literals
+        for k, (a, b) in enumerate(edges):
+            hard += [[-a, n + k + 1], [-(n + k + 1), -b]]
+        soft = [[v] for v in range(1, n + 1)]
+        n += len(edges)
+    elif shape == "mixed":  # a cover with soft pairs beside the soft units
+        hard = [[a, b] for a, b in edges]
+        soft = [[-v] for v in range(1, n + 1)]
+        soft += [[-a, -b] for a, b in graph(rng, n, 0.1)]
     elif shape == "slots":  # each job takes one slot; preferences for slots are soft
         slots = rng.randint(2, 4)
         jobs = max(1, n // slots)

@@ -7,10 +7,12 @@ Kind "sat" replays IPASIR sessions (tests/library/ipasir_session.c): random
 3-SAT in batches that pass the threshold, long and binary clauses,
 duplicate and complementary assumptions, variables first named by an
 assumption, and solves stopped by the terminate callback after a random
-number of polls. Each answer is checked: a model must satisfy every clause
-so far and every assumption; unsatisfiability must be cadical's verdict on
-the clauses with the assumptions as units, and the failed assumptions alone
-must already be unsatisfiable with the clauses (cadical again).
+number of polls, some with the learn callback on. Each answer is checked: a
+model must satisfy every clause so far and every assumption;
+unsatisfiability must be cadical's verdict on the clauses with the
+assumptions as units, and the failed assumptions alone must already be
+unsatisfiable with the clauses (cadical again). A sample of the learnt
+clauses handed over must follow from the clauses so far (cadical).
 Kind "maxsat" replays IPAMIR sessions (tests/library/ipamir_session.c):
 hard clauses, soft literals whose weights change between the rounds and
 assumptions; each cost must be clasp's optimum of the instance so far and
@@ -60,6 +62,8 @@ def sat_session(rng):
     per_round = int(n * rng.uniform(2.5, 4.8) / rounds) + 1  # ends near the threshold
     script, solves, clauses = [], [], []
     top = n
+    if rng.random() < 0.5:
+        script.append("l %d" % rng.choice([1, 2, 3, 8, 100]))
 
     def literal(limit):
         return rng.randint(1, limit) * rng.choice((1, -1))
@@ -94,6 +98,13 @@ def sat_session(rng):
     return "\n".join(script) + "\n", clauses, solves
 
 
+def check_learnt(rng, learnt, so_far, top):
+    """A few of the learnt clauses of one solve follow from the clauses."""
+    for clause in rng.sample(learnt, min(3, len(learnt))):
+        expect(not cadical_satisfiable(top, so_far + [[-l] for l in clause]),
+               "the learnt clause %r does not follow from the clauses" % clause)
+
+
 def sat_session_instance(rng):
     script, clauses, solves = sat_session(rng)
 
@@ -101,8 +112,12 @@ def sat_session_instance(rng):
         lines = replay("ipasir_session", script)
         expect(len(lines) >= len(solves), "%d lines for %d solves" % (len(lines), len(solves)))
         for count, assumed, top in solves:
-            status = lines.pop(0)
             so_far = clauses[:count]
+            learnt = []
+            while lines and lines[0].startswith("l "):
+                learnt.append([int(t) for t in lines.pop(0).split()[1:-1]])
+            check_learnt(rng, learnt, so_far, top)
+            status = lines.pop(0)
             if status == "status 0":
                 continue
             answer = lines.pop(0)

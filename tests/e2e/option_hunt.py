@@ -20,8 +20,11 @@ Kind "corpus" takes the MaxSAT files of the shared corpus beside the
 repository, each run ended by SIGTERM after CORPUS_SECONDS at the latest.
 test_option_hunt.py runs a few instances of each kind."""
 
+import functools
 import os
 import random
+import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -30,6 +33,7 @@ import amo_instances  # noqa: E402
 import decision_hunt  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_hunt_instances as mhi  # noqa: E402
+import tessar_test as tt  # noqa: E402
 
 # Each technique of the fast switch turned off beside it, then the options
 # that the switch leaves off turned on beside it.
@@ -69,15 +73,36 @@ SWITCHES = ["maxsat-fast", "maxsat-input-cost", "maxsat-best-phase", "maxsat-sel
             "maxsat-trim", "maxsat-wce", "maxsat-merge", "maxsat-max2sat-plain"]
 
 
+# Options that a build may not have yet: drawn only where --help lists
+# them, as a switch or with a value.
+NEWER_SWITCHES = []
+NEWER_CHOICES = [("-maxsat-amo=", ["-1", "0", "50", "90", "100"])]
+
+
+@functools.lru_cache(maxsize=None)
+def listing():
+    return subprocess.run([tt.binary("tessar-flags"), "--help"], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT).stdout.decode()
+
+
+def switches():
+    return SWITCHES + [name for name in NEWER_SWITCHES if "-%s," % name in listing()]
+
+
+def choices():
+    return CHOICES + [(prefix, values) for prefix, values in NEWER_CHOICES
+                      if re.search(r"\n\s*%s\s*=" % re.escape(prefix[:-1]), listing())]
+
+
 def random_flags(rng):
     flags = []
-    for name in SWITCHES:
+    for name in switches():
         r = rng.random()
         if r < 0.3:
             flags.append("-" + name)
         elif r < 0.45:
             flags.append("-no-" + name)
-    for prefix, values in CHOICES:
+    for prefix, values in choices():
         if rng.random() < 0.35:
             flags.append(prefix + rng.choice(values))
     for prefix, values in ENGINE_CHOICES:
@@ -91,7 +116,9 @@ def random_flags(rng):
 
 def configurations(rng, count):
     """The fixed configuration, the fast switch, one fast variant and random sets."""
-    fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS)
+    newer = [["-" + name] for name in switches() if name in NEWER_SWITCHES]
+    newer += [[prefix + value] for prefix, values in choices() if (prefix, values) in NEWER_CHOICES for value in values]
+    fast = ["-maxsat-fast"] + rng.choice(FAST_VARIANTS + newer)
     return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
 
 

@@ -3,7 +3,8 @@ against brute force and clasp (option_hunt.py), enumeration and signals in
 modes sat, pbs and asp against clasp (decision_hunt.py), mid-size
 structured instances against cadical and clasp (scale_hunt.py), mutated
 inputs of every reader (malformed_hunt.py), incremental sessions through
-the library (library_hunt.py); run them as scripts for more instances."""
+the library (library_hunt.py), large inputs loaded under signals
+(load_hunt.py); run them as scripts for more instances."""
 
 import unittest
 
@@ -12,6 +13,7 @@ import shutil
 import asp_programs
 import decision_hunt
 import library_hunt
+import load_hunt
 import malformed_hunt
 import option_hunt
 import scale_hunt
@@ -43,6 +45,11 @@ class OptionHunt(tt.TessarTestCase):
         if asp_programs.CLASP is None or shutil.which("cadical") is None:
             self.skipTest("cadical or clasp missing")
         self.check(library_hunt, {"sat": 3, "maxsat": 3})
+
+    def test_large_inputs_loaded_under_signals(self):
+        if not asp_programs.HAVE_REFERENCE:
+            self.skipTest("gringo missing")
+        self.check(load_hunt, {"sat": 1, "pbs": 1, "maxsat": 1, "asp": 1})
 
     def test_enumeration_and_signals(self):
         if not asp_programs.HAVE_REFERENCE:

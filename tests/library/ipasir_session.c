@@ -3,6 +3,8 @@
  *   a L             an assumption for the next solve
  *   t K             the next solve is asked to stop at the K-th poll of
  *                   the terminate callback
+ *   l K             from now on every learnt clause of at most K literals
+ *                   is printed as "l L1 L2 ... 0" when the solver hands it over
  *   solve N         solve; prints "status S" and then, with a model, "v"
  *                   with the values of variables 1..N, or, unsatisfiable,
  *                   "failed" with the assumptions of this solve that failed */
@@ -19,6 +21,13 @@ static long polls_left;
 static int stop_when_counted(void *state) {
   (void)state;
   return --polls_left <= 0;
+}
+
+static void print_learnt(void *state, int32_t *clause) {
+  (void)state;
+  printf("l");
+  for (; *clause != 0; clause++) printf(" %d", *clause);
+  printf(" 0\n");
 }
 
 int main(void) {
@@ -41,6 +50,10 @@ int main(void) {
     } else if (strcmp(word, "t") == 0) {
       if (scanf("%ld", &polls_left) != 1) return 2;
       ipasir_set_terminate(solver, NULL, stop_when_counted);
+    } else if (strcmp(word, "l") == 0) {
+      int length;
+      if (scanf("%d", &length) != 1) return 2;
+      ipasir_set_learn(solver, NULL, length, print_learnt);
     } else if (strcmp(word, "solve") == 0) {
       int n;
       if (scanf("%d", &n) != 1) return 2;
