@@ -96,12 +96,19 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
   int index = trail.size() - 1;
   ClauseRef ref = conflict;
   learnt.push(undefinedLiteral);  // room for the asserting literal
+  // Neither the trail nor the marks grow during analysis: the walk back
+  // over the trail reads them through locals.
+  const Literal* const trailLiterals = trail.begin();
+  const uint8_t* const marks = analysisMark.begin();
 
   do {
-    // A front end may take over the step (its conflict or reason is not a
-    // clause). The front-end conflict value is never an arena offset, so
-    // without the hook there is nothing to read.
-    if (!explainConflict(learnt, selectors, pathCount) && ref != noClause && ref != frontEndConflict) {
+    // A front end explains the conflict it reported (frontEndConflict, never
+    // an arena offset, so there is no clause to read); every later step
+    // starts from a reason clause. The hook is not asked about clauses: a
+    // front end's conflict lives only until the analysis that follows it.
+    if (ref == frontEndConflict) {
+      explainConflict(learnt, selectors, pathCount);
+    } else if (ref != noClause) {
       Clause& c = arena[ref];
       // A two-literal reason may hold its implied literal in either place.
       if (p != undefinedLiteral && c.size == 2 && isFalse(c[0])) {
@@ -139,12 +146,14 @@ void Solver::resolveToFirstUip(ClauseRef conflict, Vector<Literal>& learnt, Vect
     // at once (a literal it expands always has marked predecessors of the
     // current level, so pathCount stays positive).
     for (;;) {
-      while (!analysisMark[variableOf(trail[index])]) index--;
-      p = trail[index];
+      while (!marks[variableOf(trailLiterals[index])]) index--;
+      p = trailLiterals[index];
       index--;
-      const bool explained = explainLiteral(p, learnt, selectors, pathCount);
       const Variable v = variableOf(p);
       ref = reasonAndLevel[v].reason;
+      // A literal with a clause reason is never one a front end explains:
+      // the hook is asked only about decisions and front-end implications.
+      const bool explained = ref == noClause && explainLiteral(p, learnt, selectors, pathCount);
       analysisMark[v] = 0;
       pathCount--;
       if (!explained || pathCount <= 0) break;

@@ -96,6 +96,9 @@ class Solver : public Clone {
   virtual void relocateReferences(ClauseArena& target);             // ClauseDatabase.cpp
   // Analysis hooks (Analysis.cpp, Assumptions.cpp). A hook that returns
   // true (false for explainFinal's default) has done the step itself.
+  // explainLiteral is asked only about literals without a clause reason: a
+  // front end explains the literals it implied itself, which it enqueues
+  // with noClause.
   virtual bool explainLiteral(Literal p, Vector<Literal>& learnt, Vector<Literal>& selectors,
                               int& pathCount);
   virtual bool explainFinal(Literal p, Vector<Literal>& finalConflict);

@@ -14,36 +14,52 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-InputBuffer::InputBuffer(gzFile input) : stream(input) {
-  buffer = static_cast<unsigned char*>(std::malloc(blockSize));
-  if (buffer == nullptr) throw cdcl::OutOfMemoryException();
+InputBuffer::InputBuffer(gzFile input, int32_t bytes)
+    : stream(input), blockBytes(bytes), ownBlock(static_cast<unsigned char*>(std::malloc(size_t(bytes)))) {
+  if (ownBlock == nullptr) throw cdcl::OutOfMemoryException();
+  buffer = ownBlock;
   // A larger stream buffer speeds up decompression; it must be set before
   // the first read.
   if (stream != nullptr) gzbuffer(stream, 1 << 17);
   try {
     refill();
   } catch (...) {  // a read error when ending is switched to returning
-    std::free(buffer);
+    std::free(ownBlock);
     throw;
   }
+  // Only a full first block can have more behind it.
+  if (filled == blockBytes) readAhead = ReadAhead::start(stream, blockBytes);
 }
 
-InputBuffer::~InputBuffer() { std::free(buffer); }
+InputBuffer::~InputBuffer() {
+  delete readAhead;
+  std::free(ownBlock);
+}
 
 void InputBuffer::refill() {
   position = 0;
   filled = 0;
   if (stream == nullptr) return;
-  int count = gzread(stream, buffer, blockSize);
+  if (readAhead != nullptr) {
+    ReadAhead::Block block = readAhead->next();
+    if (block.length < 0) readFailed();
+    if (block.bytes != nullptr) buffer = block.bytes;
+    filled = block.length;
+    return;
+  }
+  int count = gzread(stream, ownBlock, unsigned(blockBytes));
   // A truncated compressed stream is not a failed read for gzread; its
   // error state tells it apart from a clean end.
   int error = Z_OK;
-  const char* message = gzerror(stream, &error);
-  if (count < 0 || error != Z_OK) {
-    std::fprintf(stderr, "ERROR! Could not read the input: %s\n", message);
-    cdcl::endProcess(3);
-  }
+  gzerror(stream, &error);
+  if (count < 0 || error != Z_OK) readFailed();
   filled = count;
+}
+
+void InputBuffer::readFailed() {
+  int error = Z_OK;
+  std::fprintf(stderr, "ERROR! Could not read the input: %s\n", gzerror(stream, &error));
+  cdcl::endProcess(3);
 }
 
 void InputBuffer::skipLine() {

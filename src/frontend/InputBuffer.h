@@ -1,5 +1,7 @@
 // Buffered reader over a gzip stream (plain input reads unchanged), shared
-// by every input format. Refills in blocks of 1 MiB.
+// by every input format. Refills in blocks of 1 MiB; a stream longer than
+// one block is read ahead in a thread of its own (frontend/ReadAhead.h)
+// where it can be, with the same bytes and errors at the same points.
 //
 // A stream that reports a read error (corrupt or truncated compressed data,
 // a directory given as input) is an input error with status 3, not the end
@@ -9,8 +11,10 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "frontend/InputErrors.h"
+#include "frontend/ReadAhead.h"
 
 namespace tessar {
 
@@ -18,8 +22,8 @@ class InputBuffer {
  public:
   static constexpr int blockSize = 1048576;
 
-  // A null stream reads as an empty input.
-  explicit InputBuffer(gzFile stream);
+  // A null stream reads as an empty input. Tests choose smaller blocks.
+  explicit InputBuffer(gzFile stream, int32_t blockBytes = blockSize);
   ~InputBuffer();
   InputBuffer(const InputBuffer&) = delete;
   InputBuffer& operator=(const InputBuffer&) = delete;
@@ -49,11 +53,25 @@ class InputBuffer {
       while (isWhitespace(*p) && p < safe) p++;
       position = int32_t(p - buffer);
       if (isWhitespace(*p)) return int32_t(readSigned(uint64_t(INT32_MAX), 32));
-      bool negative = *p == '-';
-      if (negative || *p == '+') p++;
-      unsigned digit = unsigned(*p) - '0';
-      if (digit <= 9) {
+      // The sign without a branch: in clauses it is as good as random.
+      const bool negative = *p == '-';
+      p += negative | (*p == '+');
+      // Up to seven digits at once: the eight bytes from the first digit
+      // hold the number and the byte after it.
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      word = __builtin_bswap64(word);
+#endif
+      const int digits = leadingDigits(word);
+      if (digits > 0 && digits < 8) {
+        position = int32_t(p + digits - buffer);
+        const int32_t value = int32_t(digitValue(word, digits));
+        return negative ? -value : value;
+      }
+      if (digits == 8) {
         uint64_t value = 0;
+        unsigned digit = unsigned(*p) - '0';
         for (int k = 0; k < 10 && digit <= 9; k++) {
           value = value * 10 + digit;
           digit = unsigned(*++p) - '0';
@@ -71,13 +89,35 @@ class InputBuffer {
 
  private:
   void refill();
+  // The number of decimal digits the eight bytes of `word` (in memory
+  // order) begin with.
+  static int leadingDigits(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    // A byte's top bit is set where it is below '0', above '9' or not ASCII;
+    // carries and borrows only reach the bytes after such a byte.
+    const uint64_t outside = ((word + 0x46 * ones) | (word - 0x30 * ones) | word) & (0x80 * ones);
+    return outside == 0 ? 8 : __builtin_ctzll(outside) / 8;
+  }
+  // The value of the first `digits` (1 to 7) bytes of `word`, all digits.
+  static uint64_t digitValue(uint64_t word, int digits) {
+    // The digits move to the top bytes, zeros in front; then pairs, fours
+    // and the eight are combined by multiplication.
+    uint64_t d = (word - 0x3030303030303030ULL) << (8 * (8 - digits));
+    d = ((d & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    d = ((d & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((d & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+  }
+  [[noreturn]] void readFailed();
   // Reads sign and digits; the magnitude may not exceed the limit of its
   // sign (maxPositive, or maxPositive + 1 when negative).
   int64_t readSigned(uint64_t maxPositive, int bits);
   [[noreturn]] void numberOutOfRange(bool negative, uint64_t valueSoFar, int bits);
 
   gzFile stream;
-  unsigned char* buffer;
+  const int32_t blockBytes;
+  unsigned char* const ownBlock;  // the first block, and every block without read-ahead
+  ReadAhead* readAhead = nullptr;
+  unsigned char* buffer;  // the block being read
   int32_t position = 0;
   int32_t filled = 0;
 };

@@ -10,6 +10,9 @@ namespace tessar {
 
 bool PseudoBooleanSolver::explainLiteral(Literal p, Vector<Literal>& learnt, Vector<Literal>& selectors,
                                          int& pathCount) {
+  // Called for every literal analysis takes from the trail: without records
+  // no literal has a record as its reason.
+  if (!hasRecords()) return false;
   const Variable v = cdcl::variableOf(p);
   if (const CardinalityConstraint* r = cardinalityReason[v]) {
     for (int i = reasonLength[v] - 1; i >= 0; i--)

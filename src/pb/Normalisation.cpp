@@ -236,6 +236,7 @@ bool PseudoBooleanSolver::addWeightedTerms(Vector<WeightedTerm>& terms, int64_t 
 }
 
 void PseudoBooleanSolver::storeCardinality(CardinalityConstraint& c) {
+  if (!hasRecords()) markProcessedLiterals();
   CardinalityConstraint* record = new (std::nothrow) CardinalityConstraint();
   if (record == nullptr) throw cdcl::OutOfMemoryException();
   cardinalityConstraints.push(record);
@@ -246,6 +247,7 @@ void PseudoBooleanSolver::storeCardinality(CardinalityConstraint& c) {
 }
 
 void PseudoBooleanSolver::storeWeighted(WeightedConstraint& w) {
+  if (!hasRecords()) markProcessedLiterals();
   WeightedConstraint* record = new (std::nothrow) WeightedConstraint();
   if (record == nullptr) throw cdcl::OutOfMemoryException();
   weightedConstraints.push(record);

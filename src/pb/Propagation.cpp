@@ -22,6 +22,14 @@ using cdcl::frontEndConflict;
 using cdcl::noClause;
 
 ClauseRef PseudoBooleanSolver::propagateExtra() {
+  // Without records (MaxSAT core solves without cardinality records) every
+  // occurrence list is empty: only pbHead moves. The processed marks are
+  // exactly the variables of the trail before pbHead, so they are left
+  // unwritten until the first record arrives (markProcessedLiterals).
+  if (__builtin_expect(!hasRecords(), 1)) {
+    if (pbHead < propagationHead) pbHead = propagationHead;
+    return noClause;
+  }
   while (pbHead < propagationHead) {
     const Literal a = trail[pbHead++];
     if (propagateLiteral(a) == frontEndConflict) return frontEndConflict;
@@ -140,13 +148,18 @@ ClauseRef PseudoBooleanSolver::propagateLiteral(Literal a) {
   return noClause;
 }
 
+void PseudoBooleanSolver::markProcessedLiterals() {
+  for (int i = 0; i < pbHead; i++) pbProcessed[cdcl::variableOf(trail[i])] = 1;
+}
+
 void PseudoBooleanSolver::onBacktrack() {
   // Entries between the new propagation head and pbHead were undone: their
   // counts no longer hold. The trail keeps them readable after shrinking.
   // When pbHead is behind the head (root literals put on the trail outside
   // the search), it stays there so that they are still processed.
   if (pbHead > propagationHead) {
-    for (int i = pbHead - 1; i >= propagationHead; i--) pbProcessed[cdcl::variableOf(trail[i])] = 0;
+    if (hasRecords())
+      for (int i = pbHead - 1; i >= propagationHead; i--) pbProcessed[cdcl::variableOf(trail[i])] = 0;
     pbHead = propagationHead;
   }
   // A conflict of a record is explained before the backjump; one found at

@@ -51,11 +51,17 @@ class PseudoBooleanSolver : public SatSolver {
 
   // ---- Propagation (Propagation.cpp) --------------------------------------
   ClauseRef propagateLiteral(Literal a);
+  // Marks the variables of the trail before pbHead as processed; called when
+  // the first record is stored, since without records no mark is written.
+  void markProcessedLiterals();
   // At a propagation fixpoint: the counters agree with the assignment
   // (RecordInvariants.cpp; for assertions and tests).
   bool recordsAreConsistent() const;
   // The stored records, for the statistics lines.
   int constraintCount() const { return cardinalityConstraints.size() + weightedConstraints.size(); }
+  // Records are only ever added, so without one every occurrence list and
+  // every reason entry is empty.
+  bool hasRecords() const { return !cardinalityConstraints.empty() || !weightedConstraints.empty(); }
 
  protected:
   // The literal a front-end conflict is explained from; the ASP layer's
@@ -74,7 +80,7 @@ class PseudoBooleanSolver : public SatSolver {
   Vector<WeightedConstraint*> weightedReason;               // by variable
   Vector<int32_t> reasonLength;                             // by variable
   Vector<Variable> pbImplied;
-  Vector<uint8_t> pbProcessed;  // by variable
+  Vector<uint8_t> pbProcessed;  // by variable; written once a record exists
   int32_t pbHead = 0;
   CardinalityConstraint* conflictCardinality = nullptr;
   WeightedConstraint* conflictWeighted = nullptr;

@@ -6,7 +6,9 @@ either be refused with a "PARSE ERROR! ..." line (or, in mode maxsat, the
 header-count warning) and status 3, with no status line written, or be
 solved like a reference solver solves the same bytes (cadical for CNF,
 clasp for OPB, WCNF and ground programs), every printed model checked.
-Never a crash, a hang or a sanitizer report.
+A quarter of the mutants are given in a gzip stream, whole or broken
+(gzip_mutations.py): a broken stream must end in status 3 with one error
+line. Never a crash, a hang or a sanitizer report.
 
 As a script:
     python3 tests/e2e/malformed_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds sat,pbs,maxsat,asp]
@@ -21,11 +23,13 @@ import resource
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import edge_shapes  # noqa: E402
+import gzip_mutations  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_support as ms  # noqa: E402
 import tessar_test as tt  # noqa: E402
@@ -162,18 +166,42 @@ def limited_memory():
     resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
 
 
-def run_mutant(mode, data):
-    """A run with its address space limited (but for the sanitizer build,
-    which maps far more), since a literal such as 634928743 makes that many
-    variables."""
+def run_mutant(mode, data, path=None):
+    """A run on standard input or on the file at path, with its address
+    space limited (but for the sanitizer build, which maps far more), since
+    a literal such as 634928743 makes that many variables."""
     limit = None if sanitizer_build() else limited_memory
-    proc = subprocess.run([tt.binary(), "-mode=%s" % mode], input=data, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=20, preexec_fn=limit)
+    proc = subprocess.run([tt.binary(), "-mode=%s" % mode] + ([path] if path else []), input=None if path else data,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20, preexec_fn=limit)
     return tt.Run(proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace"))
 
 
-def check_mutant(mode, data):
-    run = run_mutant(mode, data)
+def check_gzip_mutant(rng, mode, data):
+    """The mutant in a gzip stream, itself perhaps broken, given on standard
+    input or as a file: read as zlib reads it, or refused with status 3."""
+    stream = gzip_mutations.compressed(rng, data)
+    plain = gzip_mutations.gunzip(stream)
+    if plain is not None:
+        return check_mutant(mode, plain, stream, rng.random() < 0.5)
+    run = run_mutant(mode, stream)
+    errors = run.stderr.splitlines()
+    if run.status == 1 and errors == ["ERROR! Out of memory"]:
+        return
+    expect(run.status == 3 and len(errors) == 1 and errors[0].startswith(("PARSE ERROR! ", "ERROR! Could not read the input: ")),
+           "a broken gzip stream: status %d, standard error %r" % (run.status, run.stderr[:300]))
+    early = "SKIP FOR NOW" if mode == "asp" else "o " if mode == "maxsat" else None
+    expect(all(early and l.startswith(early) for l in run.lines), "status 3 after output %r" % run.lines[:3])
+
+
+def check_mutant(mode, data, stream=None, from_file=False):
+    """One mutant, given as it stands or as the stream that reads as it."""
+    if from_file:
+        with tempfile.NamedTemporaryFile(suffix=".gz") as f:
+            f.write(stream)
+            f.flush()
+            run = run_mutant(mode, None, f.name)
+    else:
+        run = run_mutant(mode, stream if stream is not None else data)
     errors = run.stderr.splitlines()
     if run.status == 1:
         expect(errors == ["ERROR! Out of memory"] and run.lines[-1:] in ([], ["s UNKNOWN"], ["s INDETERMINATE"]),
@@ -205,7 +233,10 @@ def hunt_one(job):
     for _ in range(8):
         data = mutate(rng, original)
         try:
-            check_mutant(mode, data)
+            if rng.random() < 0.25:
+                check_gzip_mutant(rng, mode, data)
+            else:
+                check_mutant(mode, data)
             results.append(([os.path.basename(path)], None))
         except subprocess.TimeoutExpired as fault:
             try:  # a hard source stays hard when mutated: only a hang on a quick one counts

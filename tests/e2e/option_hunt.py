@@ -13,7 +13,9 @@ with them; an interrupted run has printed only bounds that hold. The
 instances and their checks are in maxsat_hunt_instances.py.
 
 As a script:
-    python3 tests/e2e/option_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds tiny,scaled,family,signal]
+    python3 tests/e2e/option_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds tiny,scaled,family,signal,amo-tiny,amo]
+Kinds "amo-tiny" and "amo" are weighted instances whose hard clauses make
+soft clauses mutually exclusive (amo_instances.py).
 Kind "corpus" takes the MaxSAT files of the shared corpus beside the
 repository, each run ended by SIGTERM after CORPUS_SECONDS at the latest.
 test_option_hunt.py runs a few instances of each kind."""
@@ -24,6 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import amo_instances  # noqa: E402
 import decision_hunt  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_hunt_instances as mhi  # noqa: E402
@@ -94,7 +97,8 @@ def configurations(rng, count):
 
 
 KINDS = {"tiny": (mhi.tiny_instance, 6), "family": (mhi.family_check_instance, 4), "scaled": (mhi.scaled_instance, 3),
-         "signal": (mhi.signal_instance, 4), "corpus": (mhi.corpus_instance, 3)}
+         "signal": (mhi.signal_instance, 4), "corpus": (mhi.corpus_instance, 3),
+         "amo-tiny": (amo_instances.tiny_instance, 6), "amo": (amo_instances.family_instance, 4)}
 
 
 def hunt_one(job):
@@ -116,4 +120,4 @@ def hunt(kinds, instances, seed, jobs=1, report=None):
 
 
 if __name__ == "__main__":
-    hunt_runner.main(hunt_one, __doc__.split("\n")[0], "tiny,scaled,family,signal", ".wcnf")
+    hunt_runner.main(hunt_one, __doc__.split("\n")[0], "tiny,scaled,family,signal,amo-tiny,amo", ".wcnf")

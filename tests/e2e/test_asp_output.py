@@ -151,6 +151,21 @@ class AspAnswerOutputTest(TessarTestCase):
         self.assertEqual(run.status, 10)
         self.assertEqual(sorted(map(sorted, run.answers)), [["a"], ["b"]])
 
+    def test_long_program_read_ahead_ends_at_its_symbol_table(self):
+        # More than a block of rules, then megabytes the reader never reaches:
+        # the thread reading ahead is stopped there, and the answer is that
+        # of the program alone.
+        rules = "".join("1 %d 0 0\n" % atom for atom in range(2, 150002))
+        program = rules + "1 1 1 1 2\n0\n2 a\n3 b\n0\nB+\n0\nB-\n1\n0\n1\n"
+        tail = "1\n" * (3 * 1048576)
+        for name, data in (("long.sm", (program + tail).encode()),
+                           ("long.sm.gz", gzip.compress((program + tail).encode(), mtime=0))):
+            with self.subTest(input=name):
+                path = tessar_test.write_temp(self, name, data, binary_data=True)
+                r = tessar_test.run(["-mode=asp", "-n=0", path])
+                self.assertEqual((r.status, r.stderr), (10, ""), msg=repr(r))
+                self.assertEqual(r.lines, ["Answer: 1", "a b "])
+
 
 class AspInterruptTest(TessarTestCase):
     def test_interrupt_during_enumeration_prints_s_unknown(self):

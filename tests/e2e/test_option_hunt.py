@@ -2,8 +2,8 @@
 against brute force and clasp (option_hunt.py), enumeration and signals in
 modes sat, pbs and asp against clasp (decision_hunt.py), mid-size
 structured instances against cadical and clasp (scale_hunt.py), mutated
-inputs of every reader (malformed_hunt.py); run them as scripts for more
-instances."""
+inputs of every reader (malformed_hunt.py), incremental sessions through
+the library (library_hunt.py); run them as scripts for more instances."""
 
 import unittest
 
@@ -11,6 +11,7 @@ import shutil
 
 import asp_programs
 import decision_hunt
+import library_hunt
 import malformed_hunt
 import option_hunt
 import scale_hunt
@@ -32,6 +33,16 @@ class OptionHunt(tt.TessarTestCase):
         if asp_programs.CLASP is None:
             self.skipTest("clasp missing")
         self.check(option_hunt, {"family": 2, "scaled": 2, "signal": 3})
+
+    def test_maxsat_exclusive_soft_clauses(self):
+        if asp_programs.CLASP is None:
+            self.skipTest("clasp missing")
+        self.check(option_hunt, {"amo-tiny": 10, "amo": 2})
+
+    def test_incremental_library_sessions(self):
+        if asp_programs.CLASP is None or shutil.which("cadical") is None:
+            self.skipTest("cadical or clasp missing")
+        self.check(library_hunt, {"sat": 3, "maxsat": 3})
 
     def test_enumeration_and_signals(self):
         if not asp_programs.HAVE_REFERENCE:

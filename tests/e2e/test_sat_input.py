@@ -4,6 +4,8 @@ reader's 1 MiB refill boundary."""
 
 import gzip
 import os
+import random
+import subprocess
 import unittest
 
 import tessar_test as tt
@@ -188,6 +190,72 @@ class RefillBoundary(tt.TessarTestCase):
         self.assertEqual(result.status, 10)
         values = tt.model_from_v_lines(result.lines[2:3])
         self.assertFalse(values[3])
+
+
+class ReadingAhead(tt.TessarTestCase):
+    """Inputs of several blocks: a seekable file (named, or redirected to
+    standard input) is read ahead in a thread of its own, a pipe is not;
+    both must give the same lines, errors and statuses."""
+
+    def sources(self, name, data):
+        """Result of each way of giving the bytes: (source, Run)."""
+        path = tt.write_temp(self, name, data, binary_data=True)
+        results = [("file", tt.run(SAT + [path]))]
+        with open(path, "rb") as f:
+            proc = subprocess.run([tt.binary()] + SAT, stdin=f, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=300)
+        results.append(("redirected", tt.Run(proc.returncode, proc.stdout.decode("utf-8", "replace"),
+                                             proc.stderr.decode("utf-8", "replace"))))
+        results.append(("pipe", tt.run(SAT, input_bytes=data)))
+        return results
+
+    @staticmethod
+    def planted(seed, num_vars, num_clauses):
+        """Random 3-clauses that each agree with one fixed assignment."""
+        rng = random.Random(seed)
+        truth = [rng.random() < 0.5 for _ in range(num_vars + 1)]
+        clauses = []
+        while len(clauses) < num_clauses:
+            clause = [v if rng.random() < 0.5 else -v for v in rng.sample(range(1, num_vars + 1), 3)]
+            if any((l > 0) == truth[abs(l)] for l in clause):
+                clauses.append(clause)
+        return clauses
+
+    def test_a_long_input_gives_one_answer_from_every_source(self):
+        clauses = self.planted(5, 90000, 270000)  # about 5.7 MB
+        text = tt.cnf_text(90000, clauses).encode()
+        self.assertGreater(len(text), 4 * BLOCK)
+        for name, data in (("long.cnf", text), ("long.cnf.gz", gzip.compress(text, mtime=0))):
+            for source, result in self.sources(name, data):
+                with self.subTest(input=name, source=source):
+                    self.assertEqual((result.status, result.stderr), (10, ""), msg=repr(result))
+                    self.assertEqual(result.lines[:2], ["s SATISFIABLE", "c Model 1"])
+                    self.assertTrue(tt.satisfies(clauses, tt.model_from_v_lines(result.lines[2:3])))
+
+    def test_errors_halfway_through_a_long_input(self):
+        # A parse error in the third block, with blocks behind it still being
+        # read; the same before a truncation of the compressed stream, which
+        # the parse error precedes; and the truncation alone.
+        good = b"p cnf 3 0\n" + b"1 -2 3 0\n" * (BLOCK // 3)
+        tail = b"-1 2 -3 0\n" * (BLOCK // 2)
+        with_error = good + b"2 x 0\n" + tail
+        cases = [
+            ("error.cnf", with_error, "PARSE ERROR! Unexpected char: x\n"),
+            ("error.cnf.gz", gzip.compress(with_error, mtime=0), "PARSE ERROR! Unexpected char: x\n"),
+        ]
+        packed = gzip.compress(with_error, mtime=1)
+        cases.append(("truncated-after-error.cnf.gz", packed[:len(packed) * 9 // 10],
+                      "PARSE ERROR! Unexpected char: x\n"))
+        packed = gzip.compress(good + tail, mtime=0)
+        cases.append(("truncated.cnf.gz", packed[:len(packed) * 9 // 10], "ERROR! Could not read the input: "))
+        for name, data, message in cases:
+            for source, result in self.sources(name, data):
+                with self.subTest(input=name, source=source):
+                    self.assertEqual((result.status, result.stdout), (3, ""), msg=repr(result))
+                    if message.endswith("\n"):
+                        self.assertEqual(result.stderr, message)
+                    else:
+                        self.assertTrue(result.stderr.startswith(message), result.stderr)
 
 
 class ClauseLength(tt.TessarTestCase):

@@ -281,8 +281,31 @@ TEST(EngineAnalysisHooks, ExplainedLiteralIsExpandedInsteadOfItsReason) {
   // Without the hook 3 would be the first UIP; expanded, the decision 2 is.
   EXPECT_EQ(toDimacs(learnt), (std::vector<int>{-2, -1}));
   EXPECT_EQ(r.backjumpLevel, 1);
-  EXPECT_EQ(s.explainConflictCalls, 1) << "an explained literal goes straight to the next one";
+  EXPECT_EQ(s.explainConflictCalls, 0) << "a clause conflict is read from its clause";
   EXPECT_EQ(s.explainLiteralCalls, 2);
+}
+
+// The hooks are asked only about what a front end may have made: its own
+// conflicts and literals without a clause reason. A clause conflict and a
+// literal implied by a clause are resolved from their clauses.
+TEST(EngineAnalysisHooks, ClauseConflictsAndReasonsAreNotHandedToTheHooks) {
+  HookedSolver s;
+  addVariables(s, 4);
+  ASSERT_TRUE(addClause(s, {-2, 4}));
+  const ClauseRef reason = lastClause(s);
+  ASSERT_TRUE(addClause(s, {-4, -1}));
+  const ClauseRef conflict = lastClause(s);
+  Trail t{s};
+  t.decide(1);
+  t.decide(2);
+  t.imply(4, reason);
+  s.impliedByFrontEnd = 3;  // the hook would claim 4, whose reason is a clause
+  Vector<Literal> learnt, selectors;
+  AnalysisResult r = s.analyzeConflict(conflict, learnt, selectors);
+  EXPECT_EQ(toDimacs(learnt), (std::vector<int>{-4, -1}));
+  EXPECT_EQ(r.backjumpLevel, 1);
+  EXPECT_EQ(s.explainConflictCalls, 0);
+  EXPECT_EQ(s.explainLiteralCalls, 0);
 }
 
 }  // namespace

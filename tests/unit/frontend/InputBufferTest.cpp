@@ -57,6 +57,25 @@ TEST(FrontendInputBuffer, NumbersSplitByTheRefillAreWhole) {
   }
 }
 
+TEST(FrontendInputBuffer, NumbersEndAtTheFirstByteThatIsNoDigit) {
+  // Every digit count, followed by the bytes next to the digits ('/' and
+  // ':'), letters, signs and bytes beyond ASCII; long padding keeps each
+  // on the fast path.
+  const std::string after[] = {"/", ":", "x", "-", "+", ";", "\x80", "\xb9", "\xff", " "};
+  for (int digits = 1; digits <= 10; digits++) {
+    std::string number = std::string("1234567890").substr(0, size_t(digits));
+    for (const std::string& next : after) {
+      for (const char* sign : {"", "-", "+"}) {
+        StreamFile file(std::string(sign) + number + next + std::string(20, ' '));
+        InputBuffer in(file.stream);
+        int64_t expected = std::stoll(number) * (sign[0] == '-' ? -1 : 1);
+        EXPECT_EQ(in.readInteger(), expected) << sign << number << next;
+        EXPECT_EQ(in.current(), static_cast<unsigned char>(next[0])) << sign << number << next;
+      }
+    }
+  }
+}
+
 TEST(FrontendInputBuffer, SkipLineStopsAfterTheLineEnd) {
   StreamFile file("c comment 12\n7");
   InputBuffer in(file.stream);

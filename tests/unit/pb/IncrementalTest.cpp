@@ -70,12 +70,14 @@ class RandomPb {
 };
 
 // Adds one random constraint through one of the four add operations (or as
-// a clause) and records it for the checker.
+// a clause) and records it for the checker. With clausesOnly it is always a
+// clause, drawn from the same random stream.
 bool addRandomConstraint(PseudoBooleanSolver& s, RandomPb& random, int variables,
-                         std::vector<Constraint>& constraints) {
+                         std::vector<Constraint>& constraints, bool clausesOnly = false) {
   const int size = 2 + random.below(std::min(variables, 6) - 1);
   std::vector<int> literals = random.distinctLiterals(variables, size);
-  const int kind = random.below(5);
+  int kind = random.below(5);
+  if (clausesOnly) kind = 4;
   Constraint record{literals, std::vector<int64_t>(size, 1), 0, false};
   if (kind <= 1) {
     // Cardinality: at least or exactly k.
@@ -110,7 +112,24 @@ bool addRandomConstraint(PseudoBooleanSolver& s, RandomPb& random, int variables
   return s.addClauseVector(engineState(s).scratchClause);
 }
 
-TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
+// Once there are records, a variable is marked processed exactly while it
+// stands on the trail before pbHead; the first record finds the marks of
+// the runs without records made up.
+::testing::AssertionResult marksFollowTrail(const PseudoBooleanSolver& s) {
+  const auto& trail = engineState(s).trail;
+  const int head = pbState(s).pbHead;
+  std::vector<uint8_t> expected(pbState(s).pbProcessed.size(), 0);
+  for (int i = 0; i < head && i < trail.size(); i++) expected[cdcl::variableOf(trail[i])] = 1;
+  for (size_t v = 0; v < expected.size(); v++)
+    if (pbState(s).pbProcessed[int(v)] != expected[v])
+      return ::testing::AssertionFailure() << "variable " << v << " mark " << int(pbState(s).pbProcessed[int(v)]);
+  return ::testing::AssertionSuccess();
+}
+
+// Rounds of solving under random assumptions, each after adding one to three
+// constraints at level 0; the rounds before clauseRounds add clauses only,
+// so the layer first runs without a single record.
+void runIncrementalRounds(int clauseRounds) {
   int satisfiableRuns = 0;
   int coreRuns = 0;
   for (uint32_t seed = 1; seed <= 300; seed++) {
@@ -119,7 +138,7 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
     auto s = makeSolver(variables);
     s->setIncrementalMode();
     std::vector<Constraint> constraints;
-    for (int i = 0; i < 2; i++) addRandomConstraint(*s, random, variables, constraints);
+    for (int i = 0; i < 2; i++) addRandomConstraint(*s, random, variables, constraints, clauseRounds > 0);
     for (Variable v = 0; v < variables; v++) s->freezeVariable(v, true);
     s->eliminate(true);
 
@@ -127,8 +146,17 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
       // Back to the root, as the MaxSAT driver does before adding.
       s->backtrackTo(0);
       s->onBacktrack();
+      if (round < clauseRounds) {
+        ASSERT_EQ(s->constraintCount(), 0);
+      } else if (s->constraintCount() > 0) {
+        ASSERT_TRUE(marksFollowTrail(*s)) << "seed " << seed << " round " << round;
+      }
       const int added = 1 + random.below(3);
-      for (int i = 0; i < added; i++) addRandomConstraint(*s, random, variables, constraints);
+      for (int i = 0; i < added; i++)
+        addRandomConstraint(*s, random, variables, constraints, round < clauseRounds);
+      if (s->constraintCount() > 0) {
+        ASSERT_TRUE(marksFollowTrail(*s)) << "seed " << seed << " round " << round;
+      }
 
       std::vector<int> assumptions = random.distinctLiterals(variables, 1 + random.below(std::min(variables, 5)));
       engineState(*s).assumptions.clear();
@@ -168,5 +196,10 @@ TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) {
   EXPECT_GT(satisfiableRuns, 100);
   EXPECT_GT(coreRuns, 100);
 }
+
+TEST(PbIncremental, RunsUnderAssumptionsGiveModelsAndRealCores) { runIncrementalRounds(0); }
+
+// The records arrive only after three rounds of clause solving.
+TEST(PbIncremental, RecordsAddedAfterRunsWithoutRecords) { runIncrementalRounds(3); }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// Reading ahead in blocks: the reader sees exactly the bytes of the stream,
+// across every block boundary, and a failed read at exactly the point where
+// reading the stream itself would fail; an end mid-stream (a parse error,
+// switched to returning) stops the thread cleanly.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontend/InputBuffer.h"
+#include "frontend/SatSolver.h"
+#include "options/ProcessEnd.h"
+#include "support/TextStream.h"
+
+namespace {
+
+using tessar::InputBuffer;
+using testsupport::TextStream;
+
+// Clause lines and comment lines with numbers of every length and sign.
+std::string randomText(unsigned seed, int lines) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int i = 0; i < lines; i++) {
+    if (random() % 10 == 0) {
+      text += "c comment " + std::to_string(random()) + "\n";
+      continue;
+    }
+    for (int k = random() % 6; k >= 0; k--) {
+      int64_t magnitude = int64_t(random() >> (random() % 32));
+      text += (random() % 2 != 0 ? "-" : "") + std::string(random() % 8 == 0 ? "00" : "") + std::to_string(magnitude) +
+              std::string(1 + random() % 3, random() % 4 == 0 ? '\t' : ' ');
+    }
+    text += "0\n";
+  }
+  return text;
+}
+
+std::string gzipped(const std::string& text) {
+  uLongf size = compressBound(uLong(text.size())) + 32;
+  std::string packed(size, '\0');
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+  z.avail_out = uInt(size);
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  return packed;
+}
+
+// Collects the bytes into `seen` as they come, so that they stand when the
+// end of the process is thrown.
+void readAll(InputBuffer& in, std::string& seen) {
+  for (int c = in.current(); c >= 0; c = in.current()) {
+    seen += char(c);
+    in.advance();
+  }
+}
+
+std::string bytesOf(InputBuffer& in) {
+  std::string seen;
+  readAll(in, seen);
+  return seen;
+}
+
+const int32_t blockSizes[] = {1, 2, 3, 7, 64, 4093};
+
+TEST(FrontendReadAhead, TheReaderSeesExactlyTheBytesOfTheStream) {
+  const std::string text = randomText(1, 800);
+  for (bool packed : {false, true}) {
+    for (int32_t block : blockSizes) {
+      TextStream file(packed ? gzipped(text) : text);
+      InputBuffer in(file.stream, block);
+      EXPECT_EQ(bytesOf(in), text) << block << (packed ? " gzip" : "");
+      EXPECT_TRUE(in.atEnd());
+      in.advance();  // reading on at the end stays at the end
+      EXPECT_EQ(in.current(), -1);
+    }
+  }
+}
+
+TEST(FrontendReadAhead, NumbersReadAlikeAtEveryBlockSize) {
+  const std::string text = randomText(2, 800);
+  // The numbers as the standard library reads them, line by line.
+  std::vector<int64_t> expected;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (text[start] != 'c') {
+      size_t used = 0;
+      for (std::string rest = text.substr(start, end - start); !rest.empty(); rest = rest.substr(used)) {
+        expected.push_back(std::stoll(rest, &used));
+        while (used < rest.size() && (rest[used] == ' ' || rest[used] == '\t')) used++;
+      }
+    }
+    start = end + 1;
+  }
+  ASSERT_GT(expected.size(), 2000u);
+  for (int32_t block : blockSizes) {
+    TextStream file(gzipped(text));
+    InputBuffer in(file.stream, block);
+    size_t k = 0;
+    for (in.skipWhitespace(); !in.atEnd() && k < expected.size(); in.skipWhitespace()) {
+      if (in.current() == 'c') {
+        in.skipLine();
+        continue;
+      }
+      // The 32-bit reader where the value fits, so that both paths run.
+      int64_t value = expected[k] >= INT32_MIN && expected[k] <= INT32_MAX ? in.readInteger() : in.readInteger64();
+      ASSERT_EQ(value, expected[k]) << "number " << k << ", block " << block;
+      k++;
+    }
+    EXPECT_EQ(k, expected.size()) << block;
+    EXPECT_TRUE(in.atEnd()) << block;
+  }
+}
+
+// What reading the stream itself in blocks delivers before a failed read
+// (with the reader's stream buffer: the point of failure depends on it).
+std::string bytesBeforeTheFailure(const std::string& packed, int32_t block) {
+  TextStream file(packed);
+  gzbuffer(file.stream, 1 << 17);
+  std::string delivered;
+  std::string buffer(size_t(block), '\0');
+  for (;;) {
+    int count = gzread(file.stream, &buffer[0], unsigned(block));
+    int error = Z_OK;
+    gzerror(file.stream, &error);
+    EXPECT_TRUE(count != 0 || error != Z_OK) << "the stream was expected to fail";
+    if (count < 0 || error != Z_OK || count == 0) return delivered;
+    delivered.append(buffer, 0, size_t(count));
+  }
+}
+
+TEST(FrontendReadAhead, AFailedReadComesWhereReadingTheStreamWouldFail) {
+  const std::string text = randomText(3, 40000);
+  const std::string packed = gzipped(text);
+  std::string corrupt = packed;
+  for (size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; i++) corrupt[i] = char(corrupt[i] ^ 0x5A);
+  cdcl::setProcessEndReturns(true);
+  for (const std::string& broken : {packed.substr(0, packed.size() * 2 / 3), corrupt}) {
+    for (int32_t block : {64, 4093, 65536}) {
+      const std::string expected = bytesBeforeTheFailure(broken, block);
+      EXPECT_GT(expected.size(), text.size() / 4) << block;
+      TextStream file(broken);
+      std::string seen;
+      int status = -1;
+      testing::internal::CaptureStderr();
+      try {
+        InputBuffer in(file.stream, block);
+        readAll(in, seen);
+      } catch (const cdcl::ProcessEnd& end) {
+        status = end.status;
+      }
+      std::string message = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(status, 3) << block;
+      EXPECT_EQ(message.rfind("ERROR! Could not read the input: ", 0), 0u) << message;
+      EXPECT_TRUE(seen == expected) << block << ": " << seen.size() << " bytes read, " << expected.size()
+                                    << " expected";
+    }
+  }
+  cdcl::setProcessEndReturns(false);
+}
+
+// A parse error halfway through a long input, while the thread still reads
+// ahead: the error ends the parse (thrown, as switched), and destroying the
+// reader stops the thread.
+TEST(FrontendReadAhead, AParseErrorMidStreamStopsTheThread) {
+  std::string text = "p cnf 5 0\n";
+  for (int i = 0; i < 200000; i++) text += "1 -2 3 0\n";
+  text += "4 x 0\n";
+  for (int i = 0; i < 600000; i++) text += "-1 2 5 0\n";
+  cdcl::setProcessEndReturns(true);
+  for (bool packed : {false, true}) {
+    TextStream file(packed ? gzipped(text) : text);
+    auto* solver = new tessar::SatSolver();
+    testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+      solver->parse(file.stream);
+    } catch (const cdcl::ProcessEnd& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PARSE ERROR! Unexpected char: x\n");
+    EXPECT_EQ(status, 3);
+    delete solver;
+  }
+  cdcl::setProcessEndReturns(false);
+}
+
+}  // namespace
