@@ -159,66 +159,6 @@ void MaxSatSolver::hardenSoftLiterals() {
   });
 }
 
-void MaxSatSolver::processClauseCores() {
-  if (softLiterals.empty()) return;
-  int64_t commonWeight = weights[cdcl::variableOf(softLiterals[0])];
-  for (Literal l : softLiterals)
-    if (weights[cdcl::variableOf(l)] != commonWeight) return;
-
-  // The soft literal of each variable, if any. Strategy calls below add
-  // soft literals only on new variables, which no input clause contains.
-  Vector<Literal> softOf(variableCount(), cdcl::undefinedLiteral);
-  for (Literal l : softLiterals) softOf[cdcl::variableOf(l)] = l;
-
-  // The input clauses by increasing length, stable within one length.
-  int longest = 0;
-  for (ClauseRef ref : clauses) {
-    const cdcl::Clause& c = arena[ref];
-    if (c.isLive() && int(c.size) > longest) longest = int(c.size);
-  }
-  Vector<int> start(longest + 2, 0);
-  for (ClauseRef ref : clauses) {
-    const cdcl::Clause& c = arena[ref];
-    if (c.isLive()) start[int(c.size) + 1]++;
-  }
-  for (int size = 1; size <= longest + 1; size++) start[size] += start[size - 1];
-  Vector<ClauseRef> ordered(start[longest + 1]);
-  for (ClauseRef ref : clauses) {
-    const cdcl::Clause& c = arena[ref];
-    if (c.isLive()) ordered[start[int(c.size)]++] = ref;
-  }
-
-  for (ClauseRef ref : ordered) {
-    const cdcl::Clause& c = arena[ref];
-    coreAtHand.clear();
-    int64_t smallest = 0;
-    bool usable = true;
-    for (int i = 0; i < int(c.size) && usable; i++) {
-      Literal l = c[i];
-      if (isFalse(l)) continue;
-      Variable v = cdcl::variableOf(l);
-      // Every literal that is not false must negate an open soft literal.
-      if (v >= softOf.size() || softOf[v] != cdcl::negate(l)) {
-        usable = false;
-        break;
-      }
-      int64_t w = weights[v];
-      if (coreAtHand.empty() || w < smallest) smallest = w;
-      coreAtHand.push(l);
-    }
-    if (!usable || coreAtHand.empty() || smallest == 0) continue;
-    addToLowerBound(smallest);
-    if (statisticsOn()) statistics.clauseCoreFound(coreAtHand.size());
-    if (coreAtHand.size() == 1) {
-      // The clause alone forces the soft literal false.
-      lowerCoreWeight(coreAtHand[0], smallest);
-      continue;
-    }
-    (this->*coreStrategy)(coreAtHand, smallest);
-  }
-  coreAtHand.clear();
-}
-
 void MaxSatSolver::optimize() {
   const int n = variableCount();
   const int32_t phaseLimit = disjointCorePolicy != 0 ? n : INT32_MAX;
@@ -346,6 +286,7 @@ TruthValue MaxSatSolver::solveOnce() {
   // selectors they stay out of learnt clauses' LBD and watches.
   if (relaxationSelectors && selectorRuleHolds()) selectorThreshold = inputVariableCount - 1;
   settleStrictBudgetsByShape();
+  settleExclusiveGroupsByShape();
   if (inputCostBound) {
     inputCostBase = lowerBound;
     softLiterals.copyTo(inputSoftLiterals);
@@ -371,6 +312,7 @@ TruthValue MaxSatSolver::solveOnce() {
     return true;
   });
 
+  if (exclusiveGroupPercent >= 0) rewriteExclusiveGroups();
   processClauseCores();
   for (;;) {
     hardenSoftLiterals();

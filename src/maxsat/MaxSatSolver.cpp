@@ -75,8 +75,13 @@ MaxSatSolver::MaxSatSolver()
   // oll charges false soft literals of a core only up to the outputs that
   // cores have reached, so a model's relaxed cost may fall short of its
   // real cost: its bounds must come from the input's soft literals.
-  inputCostBound =
-      fastOr(cdcl::options::maxsatInputCost, true) || coreStrategy == &MaxSatSolver::coreOll || localSearch;
+  // The rewrite of exclusive groups leaves a group's new soft literal free
+  // to be false when a member is true: the relaxed cost of a model may then
+  // exceed its real cost.
+  exclusiveGroupPercent = fastOr(cdcl::options::maxsatExclusiveGroups, 90);
+  exclusiveGroupsByShape = cdcl::options::maxsatFast() && !cdcl::options::maxsatExclusiveGroups.given;
+  inputCostBound = fastOr(cdcl::options::maxsatInputCost, true) || coreStrategy == &MaxSatSolver::coreOll ||
+                   localSearch || exclusiveGroupPercent >= 0;
   bestModelPhases = fastOr(cdcl::options::maxsatBestPhase, false);
   linearSearchConflicts = fastOr(cdcl::options::maxsatLinearSearch, -1);
   linearPhaseConflicts = linearSearchConflicts;

@@ -62,7 +62,10 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // order) in place.
   void trimCore(Vector<Literal>& core);
   void minimizeCore(Vector<Literal>& core, int64_t weight);
-  void processClauseCores();
+  void processClauseCores();  // ClauseCores.cpp
+  // Rewrites groups of soft literals of which at most one can be true into
+  // one soft literal each (ExclusiveGroups.cpp).
+  void rewriteExclusiveGroups();
   // Drops, keeping the order of the rest, every soft literal for which
   // `settled` (called with the literal and its weight) is true.
   template <class Settled>
@@ -289,6 +292,19 @@ class MaxSatSolver : public PseudoBooleanSolver {
   bool nativeOutputs = false;
   // oll cores of totalizer outputs merge those totalizers (coreOllMerged).
   bool mergeTotalizers = false;
+
+  // rewriteExclusiveGroups runs when this is 0 or more, and rewrites only
+  // when the groups raise the lower bound to this percentage of the first
+  // model's cost; under the switch, only when every soft clause is a unit.
+  int64_t exclusiveGroupPercent = -1;
+  bool exclusiveGroupsByShape = false;
+  void settleExclusiveGroupsByShape();
+  // Groups of positions in softLiterals, each ending at its groupEnds entry,
+  // with the weight each member gave (already taken off); returns their gain.
+  int64_t findExclusiveGroups(Vector<int32_t>& members, Vector<int32_t>& groupEnds, Vector<int64_t>& groupWeights);
+  // The positions of the soft literals that the one at `position`, made
+  // true, forces false by propagation; false when it alone is contradictory.
+  bool collectExcludedSoftLiterals(int position, const Vector<int32_t>& positionOf, Vector<int32_t>& excluded);
 
   // ---- Settings by the input's shape (ShapeSettings.cpp) -----------------
   // The input as read (beside the counts of clauses): whether the soft

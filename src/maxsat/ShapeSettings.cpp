@@ -4,7 +4,10 @@
 // barely shrink, so the probes that shrink and exhaust them cost more than
 // they save, a disjoint phase postpones the many cores that overlap, and
 // keeping the relaxation variables out of the learnt clauses' LBD misjudges
-// clauses that consist mostly of them.
+// clauses that consist mostly of them. Exclusive groups of soft literals are
+// looked for only when every soft clause is a unit: the soft literals are
+// then the input's own, whose probes find the exclusions, while a
+// relaxation variable made true propagates nothing.
 #include "maxsat/MaxSatSolver.h"
 #include "options/OptionTable.h"
 
@@ -37,6 +40,10 @@ void MaxSatSolver::settleStrictBudgetsByShape() {
   if (strictBudgetChoice != kStrictLong) return;
   if (softClauseLiterals > 2 * softClauseCount && hardClauseCount > 0)
     strictMinimizeBudget = budgetEndsPeriod = true;
+}
+
+void MaxSatSolver::settleExclusiveGroupsByShape() {
+  if (exclusiveGroupsByShape && softClauseLiterals != softClauseCount) exclusiveGroupPercent = -1;
 }
 
 }  // namespace tessar

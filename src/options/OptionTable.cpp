@@ -101,7 +101,7 @@ class ChoiceNote : public Option {
 
 BoolOption maxsatFast("FAST MAXSAT", "maxsat-fast",
                       "Use the fastest measured MaxSAT configuration: maxsat-strat=oll, maxsat-input-cost, "
-                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-strict-budget=long, maxsat-max2sat-plain, maxsat-pair-relax=xor and K=0.3; "
+                      "maxsat-selectors, maxsat-selector-rule=relaxed, maxsat-min-budget=1000, maxsat-level-gain=300, maxsat-level-spread=4, maxsat-exhaust=1000, maxsat-strict-budget=long, maxsat-max2sat-plain, maxsat-pair-relax=xor, maxsat-amo=90 when every soft clause is a unit and K=0.3; "
                       "an option given on the command line keeps its own value.",
                       false);
 BoolOption maxsatInputCost("FAST MAXSAT", "maxsat-input-cost",
@@ -190,6 +190,13 @@ EnumOption maxsatPairRelaxation("FAST MAXSAT", "maxsat-pair-relax",
                                 "complementary literals, paired as read.",
                                 "no|xor|clash", 0);
 
+IntOption maxsatExclusiveGroups("FAST MAXSAT", "maxsat-amo",
+                                "Before the core search, rewrite each group of soft clauses of which at most one can "
+                                "be satisfied (found by propagation) into one soft clause, the group's certain cost "
+                                "into the lower bound, when that bound reaches this percentage of the first model's "
+                                "cost (-1: never).",
+                                -1, {-1, 100});
+
 BoolOption stats("STATS", "stats", "Print statistics and progress as comment lines (\"c \").", false);
 
 ChoiceNote ollNote("FAST MAXSAT", "maxsat-strat", "oll",
@@ -210,7 +217,7 @@ struct LaterListing {
                        &maxsatLinearSearch, &maxsatLevelGain,     &maxsatMinimizeBudget, &maxsatLevelDiversity,
                        &maxsatTrim, &maxsatMinimizeShare, &maxsatSelectorRule, &maxsatLevelSpread,
                        &maxsatStrictBudget, &maxsatDelayRelaxation, &maxsatMerge, &maxsatMax2SatPlain,
-                       &maxsatPairRelaxation, &stats};
+                       &maxsatPairRelaxation, &maxsatExclusiveGroups, &stats};
     for (Option* option : later) listLater(*option);
   }
 } laterListing;

@@ -54,6 +54,7 @@ extern BoolOption maxsatTrim;
 extern BoolOption maxsatMerge;
 extern BoolOption maxsatMax2SatPlain;
 extern EnumOption maxsatPairRelaxation;
+extern IntOption maxsatExclusiveGroups;
 extern BoolOption maxsatSelectors;
 extern EnumOption maxsatSelectorRule;
 extern IntOption maxsatLevelGain;

@@ -38,7 +38,7 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            ["-maxsat-fast", "-maxsat-strict-budget=all", "-maxsat-min-budget=1"], ["-maxsat-fast", "-maxsat-wce"],
            ["-maxsat-fast", "-maxsat-merge"], ["-maxsat-strat=oll", "-maxsat-merge", "-maxsat-max2sat-plain"],
            ["-maxsat-fast", "-maxsat-pair-relax=clash"], ["-maxsat-pair-relax=xor", "-maxsat-disjcores=all"],
-           ["-maxsat-fast", "-maxsat-pair-relax=no"]])
+           ["-maxsat-fast", "-maxsat-pair-relax=no"], ["-maxsat-amo=0"], ["-maxsat-fast", "-maxsat-amo=0"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 

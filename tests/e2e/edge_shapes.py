@@ -38,7 +38,7 @@ MAXSAT = [[], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-local-search", "-maxsa
           ["-maxsat-strat=one-neg-wc", "-asymm", "-rcheck"], ["-maxsat-strat=pmres-split-conj"],
           ["-maxsat-strat=one-pmres-2", "-maxsat-disjcores=all"],
           ["-maxsat-fast", "-no-maxsat-trim", "-maxsat-min-share=10", "-maxsat-disjcores=no"],
-          ["-maxsat-fast", "-maxsat-wce", "-maxsat-strict-budget=all"]]
+          ["-maxsat-fast", "-maxsat-wce", "-maxsat-strict-budget=all"], ["-maxsat-amo=0", "-maxsat-strat=one-pmres"]]
 MAXSAT_BIG = [[], ["-maxsat-fast"], ["-maxsat-fast", "-maxsat-local-search", "-maxsat-linear=100"],
               ["-maxsat-linear=0", "-maxsat-best-phase"], ["-maxsat-strat=oll", "-maxsat-exhaust=50"],
               ["-maxsat-strat=kdyn", "-maxsat-linear=1000", "-maxsat-local-search"]]

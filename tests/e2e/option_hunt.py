@@ -43,7 +43,7 @@ FAST_VARIANTS = [["-no-maxsat-input-cost"], ["-no-maxsat-selectors"], ["-maxsat-
                  ["-maxsat-local-search"], ["-maxsat-best-phase"], ["-no-maxsat-trim"], ["-maxsat-min-share=10"],
                  ["-maxsat-strict-budget=off"], ["-maxsat-strict-budget=all"], ["-maxsat-wce"],
                  ["-maxsat-merge"], ["-no-maxsat-max2sat-plain"], ["-maxsat-pair-relax=no"],
-                 ["-maxsat-pair-relax=clash"]]
+                 ["-maxsat-pair-relax=clash"], ["-maxsat-amo=0"], ["-maxsat-amo=-1"]]
 
 # Every MaxSAT option with the values worth drawing.
 CHOICES = [
@@ -64,6 +64,7 @@ CHOICES = [
     ("-maxsat-selector-rule=", ["always", "relaxed", "equal"]),
     ("-maxsat-strict-budget=", ["off", "min", "all", "long"]),
     ("-maxsat-pair-relax=", ["no", "xor", "clash"]),
+    ("-maxsat-amo=", ["-1", "0", "50", "90"]),
 ]
 # The engine and preprocessor settings, drawn less often.
 ENGINE_CHOICES = [choice for choice in decision_hunt.CHOICES if choice[0] not in ("-K=", "-rnd-freq=", "-sub-lim=")]

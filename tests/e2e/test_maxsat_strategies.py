@@ -40,16 +40,18 @@ FAST_OPTIONS = [["-maxsat-input-cost"], ["-maxsat-best-phase"], ["-maxsat-select
                 ["-maxsat-max2sat-plain"], ["-maxsat-fast", "-maxsat-max2sat-plain", "-maxsat-merge"],
                 ["-maxsat-pair-relax=clash"], ["-maxsat-fast", "-maxsat-pair-relax=clash"],
                 ["-maxsat-pair-relax=xor"], ["-maxsat-fast", "-maxsat-pair-relax=no"],
-                ["-maxsat-strat=oll", "-maxsat-pair-relax=clash", "-maxsat-merge", "-maxsat-local-search"]]
+                ["-maxsat-strat=oll", "-maxsat-pair-relax=clash", "-maxsat-merge", "-maxsat-local-search"],
+                ["-maxsat-amo=0"], ["-maxsat-fast", "-maxsat-amo=0"], ["-maxsat-amo=50", "-maxsat-strat=oll"]]
 # What -maxsat-fast sets, spelled out, and for each technique a value that
 # turns it off, given beside the switch (oll implies input costs).
 FAST_SPELLED_OUT = ["-maxsat-strat=oll", "-maxsat-input-cost", "-maxsat-selectors", "-maxsat-min-budget=1000",
                     "-maxsat-level-gain=300", "-maxsat-exhaust=1000", "-K=0.3", "-maxsat-selector-rule=relaxed",
-                    "-maxsat-level-spread=4", "-maxsat-strict-budget=long", "-maxsat-max2sat-plain", "-maxsat-pair-relax=xor"]
+                    "-maxsat-level-spread=4", "-maxsat-strict-budget=long", "-maxsat-max2sat-plain", "-maxsat-pair-relax=xor",
+                    "-maxsat-amo=90"]
 FAST_TECHNIQUES_OFF = {0: "-maxsat-strat=pmres", 2: "-no-maxsat-selectors", 3: "-maxsat-min-budget=0",
                        4: "-maxsat-level-gain=0", 5: "-maxsat-exhaust=0", 6: "-K=0.8", 7: "-maxsat-selector-rule=always",
                        8: "-maxsat-level-spread=0", 9: "-maxsat-strict-budget=off", 10: "-no-maxsat-max2sat-plain",
-                       11: "-maxsat-pair-relax=no"}
+                       11: "-maxsat-pair-relax=no", 12: "-maxsat-amo=-1"}
 FAST_WITH_ONE_OFF = [["-maxsat-fast", off] for off in FAST_TECHNIQUES_OFF.values()]
 # The solution-improving phase: linear search from the start (0) or after
 # a few conflicts, on the relaxed costs of one-pmres and on oll's input
@@ -130,6 +132,35 @@ class EveryStrategy(tt.TessarTestCase):
                           ["-maxsat-fast", "-maxsat-merge", "-no-maxsat-max2sat-plain"]]
         self.check_all(configurations, instances)
 
+    def test_exclusive_soft_clauses(self):
+        # The shape of -maxsat-amo: weighted vertex covers of random graphs
+        # (cliques of pairwise exclusive unit soft clauses, whose weights
+        # split between overlapping groups), the same with longer soft
+        # clauses and hard clauses beside them, and soft clauses of two
+        # literals that hard implications make exclusive.
+        rng = random.Random(31)
+        instances = []
+        for i in range(30):
+            n = rng.randint(5, 12)
+            density = rng.choice([0.3, 0.6, 0.9])
+            edges = [[u, v] for u in range(1, n + 1) for v in range(u + 1, n + 1) if rng.random() < density]
+            instance = ms.random_instance(rng, n, 0, 0)
+            instance.hard = list(edges)
+            instance.soft = [(rng.choice([1, 1, 2, 5, 9]), [-v]) for v in range(1, n + 1)]
+            if i % 3 == 1:
+                instance.hard += [[rng.choice([-1, 1]) * v for v in rng.sample(range(1, n + 1), 3)] for _ in range(n)]
+                instance.soft += [(rng.randint(1, 4), [v, -u]) for u, v in rng.sample(edges, min(3, len(edges)))]
+            elif i % 3 == 2:
+                instance.hard = [[-u, v] for u, v in edges[: n]]
+                instance.soft = [(rng.randint(1, 6), [v, w]) for v, w in edges[n : 3 * n]] + instance.soft[: n // 2]
+            instances.append(instance)
+        configurations = [["-maxsat-amo=0"], ["-maxsat-fast", "-maxsat-amo=0"], ["-maxsat-amo=0", "-maxsat-strat=pmres"],
+                          ["-maxsat-amo=0", "-maxsat-disjcores=no", "-maxsat-tag=2"],
+                          ["-maxsat-fast", "-maxsat-amo=0", "-maxsat-pair-relax=clash"],
+                          ["-maxsat-fast", "-maxsat-amo=0", "-maxsat-wce", "-maxsat-merge"],
+                          ["-maxsat-amo=0", "-maxsat-local-search"], ["-maxsat-fast", "-maxsat-amo=0", "-maxsat-linear=0"]]
+        self.check_all(configurations, instances)
+
     def test_edge_case_instances(self):
         # The hand-written instances of the output tests, under every strategy.
         for name, text, lines, status in test_maxsat_output.ExactOutput.CASES:
@@ -205,9 +236,13 @@ class ExplicitOptionsUnderTheSwitch(tt.TessarTestCase):
                 # ... and nothing else changes, whichever order the flags come in.
                 # (On the MAX-2-SAT instance, the last, the spelled-out values
                 # are given ones, which the shape rule leaves alone.)
+                # The switch looks for exclusive groups only where every soft
+                # clause is a unit.
                 for i, (p, trace) in enumerate(zip(paths, switched)):
+                    units = all(len(c) == 1 for _, c in instances[i].soft)
+                    given = [a if units or a != "-maxsat-amo=90" else "-maxsat-amo=-1" for a in spelled]
                     if i < len(paths) - 1:
-                        self.assertEqual(search_trace(tt.run(["-stats"] + spelled + [p])), trace)
+                        self.assertEqual(search_trace(tt.run(["-stats"] + given + [p])), trace)
                     self.assertEqual(search_trace(tt.run(["-stats", off, "-maxsat-fast", p])), trace)
 
     def test_core_shrinking_settings(self):

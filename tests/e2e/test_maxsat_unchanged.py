@@ -13,7 +13,7 @@ DEFAULTS_SPELLED_OUT = ["-no-maxsat-fast", "-no-maxsat-input-cost", "-no-maxsat-
                         "-no-maxsat-selectors", "-maxsat-min-budget=-1", "-maxsat-linear=-1",
                         "-no-maxsat-local-search", "-maxsat-exhaust=0", "-no-maxsat-native-outputs",
                         "-maxsat-selector-rule=always", "-maxsat-level-spread=0",
-                        "-maxsat-strict-budget=off", "-no-maxsat-wce"]
+                        "-maxsat-strict-budget=off", "-no-maxsat-wce", "-maxsat-amo=-1"]
 
 
 def recorded(name):

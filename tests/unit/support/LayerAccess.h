@@ -205,6 +205,7 @@ struct MaxSatTestAccess {
   LAYER_FIELD(nativeOutputs);
   LAYER_FIELD(mergeTotalizers);
   LAYER_FIELD(relaxationPairing);
+  LAYER_FIELD(exclusiveGroupPercent);
 };
 inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
 // Tests only read through a view of a const solver.
