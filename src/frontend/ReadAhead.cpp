@@ -43,7 +43,10 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
 // Numbers take at least two bytes with the byte that ends them; in clauses
 // they take six or more, and tokens run out only on denser blocks, whose
 // rest the reader then reads itself.
-ReadAhead::ReadAhead(gzFile input, int32_t size) : stream(input), blockSize(size), tokenCapacity(size / 4 + 1) {}
+// Decompression alone keeps the thread as busy as the reader: the numbers
+// are found ahead only in plain input.
+ReadAhead::ReadAhead(gzFile input, int32_t size)
+    : stream(input), blockSize(size), tokenCapacity(size / 4 + 1), findsNumbers(gzdirect(input) == 1) {}
 
 ReadAhead::~ReadAhead() {
   if (running) {
@@ -79,7 +82,7 @@ void ReadAhead::fill() {
     gzerror(stream, &error);
     bool failed = count < 0 || error != Z_OK;
     bool last = failed || count < blockSize;
-    tokenCounts[slot] = failed ? 0 : findNumberTokens(block, count, tokens[slot], tokenCapacity);
+    tokenCounts[slot] = failed || !findsNumbers ? 0 : findNumberTokens(block, count, tokens[slot], tokenCapacity);
     {
       std::lock_guard<std::mutex> guard(lock);
       lengths[slot] = failed ? -1 : count;

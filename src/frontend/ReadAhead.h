@@ -2,8 +2,8 @@
 // decompression and parsing overlap: the thread fills a small ring of
 // blocks, the reader takes them in order.
 //
-// The thread also finds the numbers in each block (frontend/NumberTokens.h),
-// so that the reader need not.
+// In plain input the thread also finds the numbers in each block
+// (frontend/NumberTokens.h), so that the reader need not.
 //
 // Every block is one gzread call of the block size, as a reader without the
 // thread would make them, and a block whose read failed is handed on as
@@ -69,6 +69,7 @@ class ReadAhead {
   NumberToken* tokens[ringSize] = {};
   int32_t tokenCounts[ringSize] = {};
   int32_t tokenCapacity;
+  const bool findsNumbers;
   pthread_t thread{};
   bool running = false;
 
