@@ -9,6 +9,7 @@
 #include "frontend/InputBuffer.h"
 #include "frontend/SatSolver.h"
 #include "options/ProcessEnd.h"
+#include "support/ProcessEndCapture.h"
 #include "support/TextStream.h"
 
 namespace {
@@ -132,15 +133,9 @@ TEST(FrontendInputErrors, ReturnToTheCallerWhenSwitched) {
   for (int i = 0; i < 4; i++) {
     StreamFile file(inputs[i]);
     auto* solver = new SatSolver();
-    testing::internal::CaptureStderr();
-    int status = -1;
-    try {
-      solver->parse(file.stream);
-    } catch (const cdcl::ProcessEnd& end) {
-      status = end.status;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), messages[i]) << inputs[i];
-    EXPECT_EQ(status, 3) << inputs[i];
+    const testsupport::CapturedEnd end = testsupport::captureProcessEnd([&] { solver->parse(file.stream); });
+    EXPECT_EQ(end.message, messages[i]) << inputs[i];
+    EXPECT_EQ(end.status, 3) << inputs[i];
     delete solver;
   }
   cdcl::setProcessEndReturns(false);

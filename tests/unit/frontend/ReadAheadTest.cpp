@@ -15,11 +15,14 @@
 #include "frontend/InputBuffer.h"
 #include "frontend/SatSolver.h"
 #include "options/ProcessEnd.h"
+#include "support/ProcessEndCapture.h"
 #include "support/TextStream.h"
 
 namespace {
 
 using tessar::InputBuffer;
+using testsupport::CapturedEnd;
+using testsupport::captureProcessEnd;
 using testsupport::TextStream;
 
 // Clause lines and comment lines with numbers of every length and sign.
@@ -204,17 +207,12 @@ TEST(FrontendReadAhead, AFailedReadComesWhereReadingTheStreamWouldFail) {
       EXPECT_GT(expected.size(), text.size() / 4) << block;
       TextStream file(broken);
       std::string seen;
-      int status = -1;
-      testing::internal::CaptureStderr();
-      try {
+      const CapturedEnd end = captureProcessEnd([&] {
         InputBuffer in(file.stream, block);
         readAll(in, seen);
-      } catch (const cdcl::ProcessEnd& end) {
-        status = end.status;
-      }
-      std::string message = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(status, 3) << block;
-      EXPECT_EQ(message.rfind("ERROR! Could not read the input: ", 0), 0u) << message;
+      });
+      EXPECT_EQ(end.status, 3) << block;
+      EXPECT_EQ(end.message.rfind("ERROR! Could not read the input: ", 0), 0u) << end.message;
       EXPECT_TRUE(seen == expected) << block << ": " << seen.size() << " bytes read, " << expected.size()
                                     << " expected";
     }
@@ -234,15 +232,9 @@ TEST(FrontendReadAhead, AParseErrorMidStreamStopsTheThread) {
   for (bool packed : {false, true}) {
     TextStream file(packed ? gzipped(text) : text);
     auto* solver = new tessar::SatSolver();
-    testing::internal::CaptureStderr();
-    int status = -1;
-    try {
-      solver->parse(file.stream);
-    } catch (const cdcl::ProcessEnd& end) {
-      status = end.status;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PARSE ERROR! Unexpected char: x\n");
-    EXPECT_EQ(status, 3);
+    const CapturedEnd end = captureProcessEnd([&] { solver->parse(file.stream); });
+    EXPECT_EQ(end.message, "PARSE ERROR! Unexpected char: x\n");
+    EXPECT_EQ(end.status, 3);
     delete solver;
   }
   cdcl::setProcessEndReturns(false);
