@@ -139,6 +139,13 @@ class ClauseArena {
   void scatterInto(ClauseArena& target) const;
   void restoreFirstWords();
 
+  // Large arenas are filled a stretch of pages at a time (populateAhead);
+  // the words below this mark are known to be present.
+  static constexpr uint32_t populatedFrom = 1u << 22;     // words (16 MiB)
+  static constexpr uint32_t populatedStretch = 1u << 19;  // words (2 MiB)
+  void populateAhead(uint32_t needed);
+  uint32_t populatedWords = populatedFrom;
+
   bool planning = false;
   uint32_t plannedReserve = 0;
   // While planning: the first word after the header of each clause placed,
