@@ -131,11 +131,20 @@ void ClauseArena::initialise(ClauseRef ref, const Literal* literals, int count, 
   c.unusedBits2 = 0;
   c.lbd = 0;
   c.unusedBits3 = 0;
-  if (count > 0) std::memcpy(c.literals(), literals, size_t(count) * sizeof(Literal));
-  if (learnt)
-    c.activity() = 0.0f;
-  else if (trailing)
-    c.signature() = c.computeSignature();
+  Literal* const stored = c.literals();
+  if (learnt || !trailing) {
+    if (count > 0) std::memcpy(stored, literals, size_t(count) * sizeof(Literal));
+    if (learnt) c.activity() = 0.0f;
+    return;
+  }
+  // An input clause with its signature: both in one pass over the literals
+  // (most input clauses are short, and a call to copy them costs more).
+  uint32_t signature = 0;
+  for (int i = 0; i < count; i++) {
+    stored[i] = literals[i];
+    signature |= 1u << (uint32_t(variableOf(literals[i])) & 31);
+  }
+  c.signature() = signature;
 }
 
 void ClauseArena::relocate(ClauseRef& ref, ClauseArena& target) {
