@@ -46,10 +46,10 @@ class InputBuffer {
     // A number found ahead, when the position lies in the whitespace before
     // it: taken without reading its bytes.
     if (token != tokenEnd) {
-      while (token->start + token->spaces + token->length <= position)
+      while (token->end() <= position)
         if (++token == tokenEnd) break;
-      if (token != tokenEnd && token->start <= position && position <= token->start + token->spaces) {
-        position = token->start + token->spaces + token->length;
+      if (token != tokenEnd && token->whitespaceStart() <= position && position <= token->numberStart()) {
+        position = token->end();
         return (token++)->value;
       }
     }
