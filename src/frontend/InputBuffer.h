@@ -1,6 +1,6 @@
 // Buffered reader over a gzip stream (plain input reads unchanged), shared
 // by every input format. Refills in blocks of 1 MiB; a stream longer than
-// one block is read ahead in a thread of its own (frontend/ReadAhead.h)
+// one block is read ahead in threads of their own (frontend/ReadAhead.h)
 // where it can be, with the same bytes and errors at the same points.
 //
 // A stream that reports a read error (corrupt or truncated compressed data,

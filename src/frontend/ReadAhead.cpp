@@ -16,17 +16,23 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   if (readAhead == nullptr) return nullptr;
   // Taken in whole pages (as the clause arena is), so that the heap is not
   // left with large holes, nor its threshold for large blocks raised.
-  for (int k = 0; k < ringSize; k++) {
-    readAhead->ring[k] = static_cast<unsigned char*>(cdcl::reserveArenaMemory(readAhead->blockBytes()));
-    readAhead->tokens[k] = static_cast<NumberToken*>(cdcl::reserveArenaMemory(readAhead->tokenBytes()));
-    if (readAhead->ring[k] == nullptr || readAhead->tokens[k] == nullptr) {
-      delete readAhead;
-      return nullptr;
-    }
+  bool reserved = true;
+  for (unsigned char*& block : readAhead->ring) {
+    block = static_cast<unsigned char*>(cdcl::reserveArenaMemory(readAhead->blockBytes()));
+    reserved = reserved && block != nullptr;
+  }
+  for (NumberToken*& list : readAhead->tokens) {
+    list = static_cast<NumberToken*>(cdcl::reserveArenaMemory(readAhead->tokenBytes()));
+    reserved = reserved && list != nullptr;
+  }
+  if (!reserved) {
+    delete readAhead;
+    return nullptr;
   }
   // Decompression keeps the reading thread busy: a second thread finds the
   // numbers. Where it cannot start, the reading thread finds them itself.
   if (gzdirect(stream) == 0) readAhead->finderRunning = readAhead->startThread(readAhead->finder, &runFinder);
+  if (readAhead->finderRunning) readAhead->byteRing = byteSlots;
   readAhead->readerRunning = readAhead->startThread(readAhead->reader, &runReader);
   if (!readAhead->readerRunning) {
     delete readAhead;
@@ -83,13 +89,14 @@ void* ReadAhead::runFinder(void* self) {
 void ReadAhead::readStream() {
   // Set before this thread started, and changed only once it has ended.
   const bool findsNumbers = !finderRunning;
+  const int ahead = byteRing;
   for (;;) {
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this] { return stopping || blocksRead - blocksReturned < ringSize; });
+      changed.wait(guard, [this, ahead] { return stopping || blocksRead - blocksReturned < ahead; });
       if (stopping) return;
     }
-    const int slot = int(blocksRead % ringSize);
+    const int slot = int(blocksRead % ahead);
     int count = gzread(stream, ring[slot], unsigned(blockSize));
     // A truncated compressed stream is not a failed read for gzread; its
     // error state tells it apart from a clean end.
@@ -98,7 +105,10 @@ void ReadAhead::readStream() {
     bool failed = count < 0 || error != Z_OK;
     bool last = failed || count < blockSize;
     lengths[slot] = failed ? -1 : count;
-    tokenCounts[slot] = findsNumbers && !failed ? findNumberTokens(ring[slot], count, tokens[slot], tokenCapacity) : 0;
+    if (findsNumbers) {
+      const int list = int(blocksRead % tokenSlots);
+      tokenCounts[list] = failed ? 0 : findNumberTokens(ring[slot], count, tokens[list], tokenCapacity);
+    }
     {
       std::lock_guard<std::mutex> guard(lock);
       blocksRead++;
@@ -116,12 +126,16 @@ void ReadAhead::findNumbersAhead() {
     bool last;
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this] { return stopping || blocksFound < blocksRead; });
+      changed.wait(guard, [this] {
+        return stopping || (blocksFound < blocksRead && blocksFound - blocksReturned < tokenSlots);
+      });
       if (stopping) return;
       last = readEnded && blocksFound + 1 == blocksRead;
     }
-    const int slot = int(blocksFound % ringSize);
-    tokenCounts[slot] = lengths[slot] <= 0 ? 0 : findNumberTokens(ring[slot], lengths[slot], tokens[slot], tokenCapacity);
+    const int slot = int(blocksFound % byteSlots);  // the finder runs with every byte slot
+    const int list = int(blocksFound % tokenSlots);
+    tokenCounts[list] =
+        lengths[slot] <= 0 ? 0 : findNumberTokens(ring[slot], lengths[slot], tokens[list], tokenCapacity);
     {
       std::lock_guard<std::mutex> guard(lock);
       blocksFound++;
@@ -141,7 +155,8 @@ ReadAhead::Block ReadAhead::next() {
   }
   changed.wait(guard, [this] { return blocksTaken < blocksFound || ended; });
   if (blocksTaken == blocksFound) return Block{nullptr, 0, nullptr, 0};
-  int slot = int(blocksTaken % ringSize);
+  const int slot = int(blocksTaken % byteRing);
+  const int list = int(blocksTaken % tokenSlots);
   blocksTaken++;
   holding = true;
   if (ended && blocksTaken == blocksFound) {
@@ -150,7 +165,7 @@ ReadAhead::Block ReadAhead::next() {
     guard.unlock();
     stop();
   }
-  return Block{ring[slot], lengths[slot], tokens[slot], tokenCounts[slot]};
+  return Block{ring[slot], lengths[slot], tokens[list], tokenCounts[list]};
 }
 
 }  // namespace tessar

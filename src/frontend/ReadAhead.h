@@ -1,7 +1,7 @@
 // Reads a gzip stream ahead of its reader, in threads of their own, so that
 // decompression, finding the numbers (frontend/NumberTokens.h) and parsing
-// overlap: the blocks of a small ring pass from reading to finding to the
-// reader, in order.
+// overlap: the blocks of a ring pass from reading to finding to the reader,
+// in order.
 //
 // Plain input is read and its numbers found by one thread. Compressed
 // input has a second thread for the numbers, since decompression alone
@@ -56,9 +56,13 @@ class ReadAhead {
   Block next();
 
  private:
-  // One block for each thread and the reader to work on, and one that
-  // waits between them.
-  static constexpr int ringSize = 4;
+  // Decompression runs up to byteSlots blocks ahead of the reader, so that
+  // it goes on while the reader stalls (creating the variables of the first
+  // clauses takes as long as decompressing a dozen blocks); the numbers
+  // are found at most tokenSlots blocks ahead, since their tokens take
+  // more memory than the bytes.
+  static constexpr int byteSlots = 16;
+  static constexpr int tokenSlots = 4;
 
   ReadAhead(gzFile stream, int32_t blockSize);
   bool startThread(pthread_t& thread, void* (*body)(void*));
@@ -72,15 +76,18 @@ class ReadAhead {
 
   gzFile stream;
   const int32_t blockSize;
-  unsigned char* ring[ringSize] = {};
-  int32_t lengths[ringSize] = {};
-  NumberToken* tokens[ringSize] = {};
-  int32_t tokenCounts[ringSize] = {};
+  unsigned char* ring[byteSlots] = {};
+  int32_t lengths[byteSlots] = {};
+  NumberToken* tokens[tokenSlots] = {};
+  int32_t tokenCounts[tokenSlots] = {};
   int32_t tokenCapacity;
   pthread_t reader{};
   pthread_t finder{};
   bool readerRunning = false;
   bool finderRunning = false;
+  // The byte slots in use, set before the reading thread starts: tokenSlots
+  // where that thread finds the numbers itself and cannot run further ahead.
+  int byteRing = tokenSlots;
 
   std::mutex lock;
   std::condition_variable changed;
