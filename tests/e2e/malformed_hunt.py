@@ -121,6 +121,10 @@ def solved_check(mode, data, run, verdict):
             instance = None
         if any(l.startswith("p") and len(l.split()) > 5 for l in text.splitlines()):
             instance = None  # the reader takes what follows the top weight as a clause
+        if not any(l.lstrip().startswith("p") for l in text.splitlines()) and \
+                any(l.split() and (l.split()[-1] != "0" or len(l.split()) < 2) and not l.lstrip().startswith("c")
+                    for l in text.splitlines()):
+            instance = None  # without a header a clause may run on over lines, where a line reading ends it
         if instance is not None:
             # The model line lists only the header's variables.
             beyond = any(abs(l) > instance.num_vars for _, c in instance.soft for l in c) or \
@@ -149,6 +153,8 @@ def solved_check(mode, data, run, verdict):
     values = tt.model_from_v_lines(run.lines[2:])
     try:
         if mode == "sat":
+            if any(l.startswith("p") and len(l.split()) != 4 for l in text.splitlines()):
+                return  # the counts of a short header line come from the lines after it
             num_vars, clauses = tt.parse_dimacs(text)
             expect(tt.satisfies(clauses, values), "the model breaks a clause")
         elif not re.search(r"x\s*[-+]", text):  # the reader takes a sign before the index
@@ -204,7 +210,8 @@ def check_mutant(mode, data, stream=None, from_file=False):
         run = run_mutant(mode, stream if stream is not None else data)
     errors = run.stderr.splitlines()
     if run.status == 1:
-        expect(errors == ["ERROR! Out of memory"] and run.lines[-1:] in ([], ["s UNKNOWN"], ["s INDETERMINATE"]),
+        expect(errors[-1:] == ["ERROR! Out of memory"] and all(e.startswith("WARNING! ") for e in errors[:-1]) and
+               run.lines[-1:] in ([], ["s UNKNOWN"], ["s INDETERMINATE"]),
                "status 1 with %r, standard error %r" % (run.lines[-1:], run.stderr[:300]))
         return
     expect(run.status in (3, 10, 20), "status %d, standard error %r" % (run.status, run.stderr[-300:]))

@@ -122,6 +122,13 @@ def configurations(rng, count):
     return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
 
 
+def rewrite_configurations(rng, count):
+    """Random sets that always rewrite the exclusive groups (whatever their
+    bound), beside the configurations above."""
+    return [[flag for flag in random_flags(rng) if not flag.startswith("-maxsat-amo=")] + ["-maxsat-amo=0"]
+            for _ in range(count)]
+
+
 
 KINDS = {"tiny": (mhi.tiny_instance, 6), "family": (mhi.family_check_instance, 4), "scaled": (mhi.scaled_instance, 3),
          "signal": (mhi.signal_instance, 4), "corpus": (mhi.corpus_instance, 3),
@@ -133,8 +140,11 @@ def hunt_one(job):
     rng = random.Random("hunt-%s-%d-%d" % (kind, seed, k))
     made = KINDS[kind][0](rng)
     text, check = made[0], made[1]
+    flag_sets = configurations(rng, KINDS[kind][1])
+    if kind.startswith("amo"):
+        flag_sets += rewrite_configurations(rng, 2)
     try:
-        results = hunt_runner.check_each(check, configurations(rng, KINDS[kind][1]),
+        results = hunt_runner.check_each(check, flag_sets,
                                          "TIMEOUT after %d s" % mhi.TIMEOUT)
     finally:
         if len(made) > 2:
