@@ -108,7 +108,10 @@ def fault(rng, tokens, mode):
     numbers = [i for i, (t, _) in enumerate(tokens) if t.lstrip("+-").isdigit() and i > 0]
     i = rng.choice(numbers)
     t = tokens[i][0]
-    tokens[i] = (rng.choice([t + "9" * rng.randint(10, 20), t[:1] + "q" + t[1:], "%", t + "x"]), tokens[i][1])
+    edges = ["2147483647", "2147483648", "-2147483648", "-2147483649", "+4294967296", "0" * 30 + "2147483648",
+             "9223372036854775807", "9223372036854775808", "-9223372036854775809", "99999999999999999999"]
+    tokens[i] = (rng.choice([t + "9" * rng.randint(10, 20), t[:1] + "q" + t[1:], "%", t + "x", "-", "+",
+                             rng.choice(edges)]), tokens[i][1])
     return i
 
 
@@ -122,14 +125,16 @@ def layout(rng, mode):
     laid-out texts end early, on or near a boundary; the compact text then
     ends at the same place among the tokens."""
     tokens = TOKENS[mode](rng)
-    if mode != "asp" and rng.random() < 0.3:
-        fault(rng, tokens, mode)
+    bad = fault(rng, tokens, mode) if mode != "asp" and rng.random() < 0.3 else None
     blocks = rng.choice([1, 1, 2, 3])
     total = blocks * BLOCK + rng.choice([0, 0, 1, -1, 2, -2, 7, -7, 255, 256, -300, 4096, -4096,
                                          rng.randint(-BLOCK // 2, BLOCK // 2)])
     size = len(compact(tokens))
     boundaries = [k * BLOCK for k in range(1, blocks + 1) if k * BLOCK < total - 2 * size]
-    focus = sorted(rng.sample(range(1, len(tokens) - 1), len(boundaries))) + [len(tokens)]
+    focus = rng.sample(range(1, len(tokens) - 1), len(boundaries))
+    if bad is not None and focus and bad not in focus and rng.random() < 0.6:
+        focus[0] = bad  # the error on a boundary
+    focus = sorted(focus) + [len(tokens)]
     out, starts, position, previous = [], [], 0, 0
     for k, f in enumerate(focus):
         # Tokens previous..f-1 and their gaps fill the bytes up to the

@@ -145,6 +145,8 @@ def solved_check(mode, data, run, verdict):
         return
     unsat = run.lines in (["s UNSATISFIABLE"], ["UNSATISFIABLE"])
     expect(unsat == (run.status == 20), "status %d with %r" % (run.status, run.lines[:2]))
+    if mode == "pbs" and verdict:
+        verdict = pb_brute_force(text) or verdict
     if verdict:
         expect(unsat == (verdict[0] == "UNSAT"), "reference %s, tessar %r" % (verdict[0], run.lines[:1]))
     if unsat:
@@ -161,6 +163,19 @@ def solved_check(mode, data, run, verdict):
             expect(tt.pb_satisfies(tt.parse_opb(text), values), "the model breaks a constraint")
     except (ValueError, AttributeError, IndexError):
         pass  # bytes the simple reading here does not take
+
+
+def pb_brute_force(text):
+    """The verdict of exhaustive search on a small well-formed OPB text (clasp
+    3.3.5 calls "+2 x1 = 1 ;" satisfiable), or None."""
+    try:
+        constraints = tt.parse_opb(text)
+    except (ValueError, AttributeError, IndexError):
+        return None
+    variables = max((v for terms, _, _ in constraints for _, v in terms), default=0)
+    if variables > 16 or re.search(r"x\s*[-+]", text):
+        return None
+    return ("SAT", None) if tt.pb_models(variables, constraints, limit=1) else ("UNSAT", None)
 
 
 @functools.lru_cache(maxsize=None)

@@ -122,6 +122,13 @@ def configurations(rng, count):
     return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
 
 
+def late_records_configuration(rng):
+    """Cores relaxed by totalizer clauses, then linear search, whose bound is
+    the first pseudo-Boolean record: it comes after many solves without one."""
+    flags = ["-maxsat-strat=oll", "-maxsat-linear=%d" % rng.choice([0, 1, 10, 100])]
+    return flags + rng.choice([[], ["-maxsat-fast"], ["-maxsat-disjcores=all"], ["-maxsat-amo=0"]])
+
+
 def rewrite_configurations(rng, count):
     """Random sets that always rewrite the exclusive groups (whatever their
     bound), beside the configurations above."""
@@ -140,7 +147,7 @@ def hunt_one(job):
     rng = random.Random("hunt-%s-%d-%d" % (kind, seed, k))
     made = KINDS[kind][0](rng)
     text, check = made[0], made[1]
-    flag_sets = configurations(rng, KINDS[kind][1])
+    flag_sets = configurations(rng, KINDS[kind][1]) + [late_records_configuration(rng)]
     if kind.startswith("amo"):
         flag_sets += rewrite_configurations(rng, 2)
     try:
