@@ -216,16 +216,22 @@ def blocks_instance(rng):
         else:
             data = gzip.compress(data, compresslevel=rng.choice([1, 6]))
     source = rng.choice(["file", "pipe", "redirect"])
+    corrupt = data[:2] == b"\x1f\x8b" and rng.random() < 0.2
+    if corrupt:  # one byte of the compressed stream changed: read through a pipe, without a thread, it is the reference
+        at = rng.randrange(len(data) // 4, len(data))
+        data = data[:at] + bytes([data[at] ^ (1 << rng.randrange(8))]) + data[at + 1:]
+        source = rng.choice(["file", "redirect"])
     flags = [] if mode == "maxsat" else ["-mode=%s" % mode] + rng.choice([[], [], ["-n=3"]])
     argv = [tt.binary("tessar" if mode == "maxsat" else "tessar-flags")] + flags
 
     def check(_):
-        expected = subprocess.run(argv, input=reference.encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=TIMEOUT)
+        expected = subprocess.run(argv, input=data if corrupt else reference.encode(), stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT)
         with tempfile.NamedTemporaryFile(suffix=".txt") as f:
             f.write(data)
             f.flush()
             status, lines, err = run_signalled(argv, data, f.name, source, None, None)
+            err = err.replace(f.name, "<fd:0>")
         want = (expected.returncode, expected.stdout.decode("utf-8", "replace").splitlines(),
                 expected.stderr.decode("utf-8", "replace"))
         expect((status, lines, err) == want, "%s %s %s input: status %d, %r / %r; compact input: status %d, %r / %r" % (
