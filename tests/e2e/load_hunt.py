@@ -210,9 +210,12 @@ def blocks_instance(rng):
     reference, text = block_layouts.layout(rng, mode)
     data = text.encode()
     if rng.random() < 0.4:
-        if rng.random() < 0.3:  # two members, split anywhere
+        if rng.random() < 0.3:  # two members, split anywhere or on a block boundary, perhaps an empty one between
             at = rng.randrange(len(data))
-            data = gzip.compress(data[:at], compresslevel=1) + gzip.compress(data[at:], compresslevel=6)
+            if len(data) > block_layouts.BLOCK and rng.random() < 0.5:
+                at = block_layouts.BLOCK + rng.randint(-2, 2)
+            middle = gzip.compress(b"") if rng.random() < 0.3 else b""
+            data = gzip.compress(data[:at], compresslevel=1) + middle + gzip.compress(data[at:], compresslevel=6)
         else:
             data = gzip.compress(data, compresslevel=rng.choice([1, 6]))
     source = rng.choice(["file", "pipe", "redirect"])
