@@ -2,10 +2,13 @@
 exclusive, for option_hunt.py: vertex cover, independent set and clique on
 random graphs (the exclusion direct or through a variable between), covers
 with soft pairs beside the soft units, slot preferences of jobs that take
-one slot each, and graphs whose vertices are soft clauses of one to three
-literals (two adjacent soft clauses cannot both hold). Weights are equal, small, wide or
-near the 64-bit limit; some soft clauses are repeated, some complement
-another. Tiny ones have brute force as the reference, larger ones clasp;
+one slot each, graphs whose vertices are soft clauses of one to three
+literals (two adjacent soft clauses cannot both hold), exclusion through
+chains of implications of any length or through ternary clauses, and many
+overlapping cliques. Weights are equal, small, wide, near the 64-bit limit
+or one of them far above the rest; some soft clauses are repeated, some
+complement another, some repeat a literal, hold their own negation or are
+empty, and some longer soft clauses stand among the units. Tiny ones have brute force as the reference, larger ones clasp;
 every run must print bounds on the right side of the optimum, and the
 optimum with a model of that cost."""
 
@@ -21,7 +24,7 @@ def graph(rng, n, density):
     return sorted({(a, b) for a in range(1, n + 1) for b in range(a + 1, n + 1) if rng.random() < density})
 
 
-def weights(rng, count, kinds=("equal", "small", "wide", "distinct", "huge")):
+def weights(rng, count, kinds=("equal", "small", "wide", "distinct", "huge", "one-huge")):
     kind = rng.choice(kinds)
     if count == 0:
         return []
@@ -34,12 +37,16 @@ def weights(rng, count, kinds=("equal", "small", "wide", "distinct", "huge")):
     if kind == "distinct":
         return mhi.distinct_weights(rng, count)
     share = mhi.INT64_MAX // (count + 1)
+    if kind == "one-huge":  # one weight takes nearly all the room, the rest are small
+        light = [rng.randint(1, 9) for _ in range(count - 1)]
+        return [mhi.INT64_MAX - sum(light) - rng.randint(2, 100)] + light
     return [share - rng.randint(0, share // 4) for _ in range(count)]
 
 
 def exclusive_instance(rng, n, density):
     """(variables, hard, soft clauses) of one shape over n vertices."""
-    shape = rng.choice(["cover", "independent", "clique", "slots", "clauses", "chains", "mixed"])
+    shape = rng.choice(["cover", "independent", "clique", "slots", "clauses", "chains", "mixed",
+                        "implications", "ternary", "overlap"])
     edges = graph(rng, n, density)
     hard, soft = [], []
     if shape == "cover":  # soft -v; an edge makes the two soft literals exclusive
@@ -57,6 +64,33 @@ def exclusive_instance(rng, n, density):
             hard += [[-a, n + k + 1], [-(n + k + 1), -b]]
         soft = [[v] for v in range(1, n + 1)]
         n += len(edges)
+    elif shape == "implications":  # a -> x1 -> ... -> xk -> not b, chains sharing their steps
+        top = n
+        for a, b in edges:
+            step = a
+            for _ in range(rng.randint(0, 4)):
+                if rng.random() < 0.3 and top > n:  # join a chain made before
+                    nxt = rng.randint(n + 1, top)
+                else:
+                    top += 1
+                    nxt = top
+                hard.append([-step, nxt])
+                step = nxt
+            hard.append([-step, -b])
+        soft = [[v] for v in range(1, n + 1)]
+        n = top
+    elif shape == "ternary":  # a excludes b only through a clause of three literals
+        top = n
+        for a, b in edges:
+            top += 1
+            hard += [[-a, -top], [-a, -b, top]]
+        soft = [[v] if rng.random() < 0.8 else [v, rng.choice([1, -1]) * rng.randint(1, n)] for v in range(1, n + 1)]
+        n = top
+    elif shape == "overlap":  # many cliques of soft literals over shared vertices
+        for _ in range(rng.randint(1, 2 * n)):
+            members = rng.sample(range(1, n + 1), rng.randint(2, min(n, 5)))
+            hard += [[-a, -b] for i, a in enumerate(members) for b in members[i + 1:]]
+        soft = [[v] for v in range(1, n + 1)]
     elif shape == "mixed":  # a cover with soft pairs beside the soft units
         hard = [[a, b] for a, b in edges]
         soft = [[-v] for v in range(1, n + 1)]
@@ -84,6 +118,11 @@ def exclusive_instance(rng, n, density):
     if soft and rng.random() < 0.2:
         unit = rng.choice([c for c in soft if len(c) == 1] or [[1]])
         soft.append([-unit[0]])  # one soft literal against another
+    if soft and rng.random() < 0.2:  # a soft clause that repeats its literal or holds its negation
+        unit = rng.choice(soft)[0]
+        soft.append(rng.choice([[unit, unit], [unit, -unit], [unit, unit, -unit]]))
+    if rng.random() < 0.1:
+        soft.append([])  # always falsified: its weight is certain cost
     if rng.random() < 0.2:
         hard += [[rng.choice([1, -1]) * rng.randint(1, n) for _ in range(3)] for _ in range(rng.randint(1, n))]
     return n, hard, soft

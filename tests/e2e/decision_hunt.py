@@ -104,6 +104,13 @@ def pb_instance(rng):
         one = rng.sample(range(1, num_vars + 1), rng.randint(2, 5))
         constraints.append(([(1, v) for v in one], "=", 1))
     constraints.append(([(1, v) for v in range(1, num_vars + 1)], ">=", 0))
+    if rng.random() < 0.4:  # constraints that are clauses first: the first record comes after them
+        clauses = []
+        for _ in range(rng.randint(3, 3 * num_vars)):
+            signs = [rng.choice([1, -1]) for _ in range(rng.choice([1, 2, 2, 3]))]
+            variables = rng.sample(range(1, num_vars + 1), len(signs))
+            clauses.append(([(a, v) for a, v in zip(signs, variables)], ">=", 1 - signs.count(-1)))
+        constraints = clauses + constraints
     text = tt.opb_text(num_vars, constraints)
     if not tt.pb_satisfies(constraints, edge_shapes.clasp_model(text.encode())) and \
             edge_shapes.clasp_summary(text.encode())[0] != "UNSATISFIABLE":

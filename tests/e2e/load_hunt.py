@@ -11,9 +11,14 @@ must end in one of the specified ways, with exactly one status line:
   modes sat and pbs: "s INDETERMINATE", "c Model 1" and the trail's values,
   status 0;
 - otherwise the answer, every model checked (the instances are easy).
+Kind "blocks" lays small instances of every format out against the
+reader's blocks (block_layouts.py: sizes near multiples of 1 MiB, tokens
+split by the boundaries, long whitespace, comments, numbers of up to 20
+digits, errors and ends on a boundary); each must give the output, standard
+error and status of the same tokens written compactly.
 
 As a script:
-    python3 tests/e2e/load_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds sat,pbs,maxsat,asp]"""
+    python3 tests/e2e/load_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds sat,pbs,maxsat,asp,blocks]"""
 
 import gzip
 import os
@@ -27,6 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
+import block_layouts  # noqa: E402
 import edge_shapes  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_support as ms  # noqa: E402
@@ -199,7 +205,46 @@ def holds_all(reference, answers):
     return all(reference(a) for a in answers)
 
 
+def blocks_instance(rng):
+    mode = rng.choice(["sat", "maxsat", "pbs", "asp"])
+    reference, text = block_layouts.layout(rng, mode)
+    data = text.encode()
+    if rng.random() < 0.4:
+        if rng.random() < 0.3:  # two members, split anywhere or on a block boundary, perhaps an empty one between
+            at = rng.randrange(len(data))
+            if len(data) > block_layouts.BLOCK and rng.random() < 0.5:
+                at = block_layouts.BLOCK + rng.randint(-2, 2)
+            middle = gzip.compress(b"") if rng.random() < 0.3 else b""
+            data = gzip.compress(data[:at], compresslevel=1) + middle + gzip.compress(data[at:], compresslevel=6)
+        else:
+            data = gzip.compress(data, compresslevel=rng.choice([1, 6]))
+    source = rng.choice(["file", "pipe", "redirect"])
+    corrupt = data[:2] == b"\x1f\x8b" and rng.random() < 0.2
+    if corrupt:  # one byte of the compressed stream changed: read through a pipe, without a thread, it is the reference
+        at = rng.randrange(len(data) // 4, len(data))
+        data = data[:at] + bytes([data[at] ^ (1 << rng.randrange(8))]) + data[at + 1:]
+        source = rng.choice(["file", "redirect"])
+    flags = [] if mode == "maxsat" else ["-mode=%s" % mode] + rng.choice([[], [], ["-n=3"]])
+    argv = [tt.binary("tessar" if mode == "maxsat" else "tessar-flags")] + flags
+
+    def check(_):
+        expected = subprocess.run(argv, input=data if corrupt else reference.encode(), stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT)
+        with tempfile.NamedTemporaryFile(suffix=".txt") as f:
+            f.write(data)
+            f.flush()
+            status, lines, err = run_signalled(argv, data, f.name, source, None, None)
+            err = err.replace(f.name, "<fd:0>")
+        want = (expected.returncode, expected.stdout.decode("utf-8", "replace").splitlines(),
+                expected.stderr.decode("utf-8", "replace"))
+        expect((status, lines, err) == want, "%s %s %s input: status %d, %r / %r; compact input: status %d, %r / %r" % (
+            mode, source, "gzip" if data[:2] == b"\x1f\x8b" else "plain", status, lines[:3], err[:200],
+            want[0], want[1][:3], want[2][:200]))
+    return reference, check
+
+
 KINDS = {mode: load_instance(mode) for mode in ("sat", "pbs", "maxsat", "asp")}
+KINDS["blocks"] = blocks_instance
 
 
 def hunt_one(job):
@@ -207,6 +252,8 @@ def hunt_one(job):
     rng = random.Random("load-%s-%d-%d" % (kind, seed, k))
     text, check = KINDS[kind](rng)
     flags = [[]] if kind != "maxsat" else [[], rng.choice([["-maxsat-fast"], ["-maxsat-strat=oll"]])]
+    if kind == "blocks":
+        text = text + "\n" + "-" * 20 + " (compact form; the hunt lays it out against the blocks)\n"
     return kind, k, text, hunt_runner.check_each(check, flags, "TIMEOUT after %d s" % TIMEOUT)
 
 
@@ -215,4 +262,4 @@ def hunt(kinds, instances, seed, jobs=1, report=None):
 
 
 if __name__ == "__main__":
-    hunt_runner.main(hunt_one, __doc__.split("\n")[0], "sat,pbs,maxsat,asp", ".txt")
+    hunt_runner.main(hunt_one, __doc__.split("\n")[0], "sat,pbs,maxsat,asp,blocks", ".txt")

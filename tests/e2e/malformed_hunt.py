@@ -121,6 +121,10 @@ def solved_check(mode, data, run, verdict):
             instance = None
         if any(l.startswith("p") and len(l.split()) > 5 for l in text.splitlines()):
             instance = None  # the reader takes what follows the top weight as a clause
+        if not any(l.lstrip().startswith("p") for l in text.splitlines()) and \
+                any(l.split() and (l.split()[-1] != "0" or len(l.split()) < 2) and not l.lstrip().startswith("c")
+                    for l in text.splitlines()):
+            instance = None  # without a header a clause may run on over lines, where a line reading ends it
         if instance is not None:
             # The model line lists only the header's variables.
             beyond = any(abs(l) > instance.num_vars for _, c in instance.soft for l in c) or \
@@ -141,6 +145,8 @@ def solved_check(mode, data, run, verdict):
         return
     unsat = run.lines in (["s UNSATISFIABLE"], ["UNSATISFIABLE"])
     expect(unsat == (run.status == 20), "status %d with %r" % (run.status, run.lines[:2]))
+    if mode == "pbs" and verdict:
+        verdict = pb_brute_force(text) or verdict
     if verdict:
         expect(unsat == (verdict[0] == "UNSAT"), "reference %s, tessar %r" % (verdict[0], run.lines[:1]))
     if unsat:
@@ -149,12 +155,27 @@ def solved_check(mode, data, run, verdict):
     values = tt.model_from_v_lines(run.lines[2:])
     try:
         if mode == "sat":
+            if any(l.startswith("p") and len(l.split()) != 4 for l in text.splitlines()):
+                return  # the counts of a short header line come from the lines after it
             num_vars, clauses = tt.parse_dimacs(text)
             expect(tt.satisfies(clauses, values), "the model breaks a clause")
         elif not re.search(r"x\s*[-+]", text):  # the reader takes a sign before the index
             expect(tt.pb_satisfies(tt.parse_opb(text), values), "the model breaks a constraint")
     except (ValueError, AttributeError, IndexError):
         pass  # bytes the simple reading here does not take
+
+
+def pb_brute_force(text):
+    """The verdict of exhaustive search on a small well-formed OPB text (clasp
+    3.3.5 calls "+2 x1 = 1 ;" satisfiable), or None."""
+    try:
+        constraints = tt.parse_opb(text)
+    except (ValueError, AttributeError, IndexError):
+        return None
+    variables = max((v for terms, _, _ in constraints for _, v in terms), default=0)
+    if variables > 16 or re.search(r"x\s*[-+]", text):
+        return None
+    return ("SAT", None) if tt.pb_models(variables, constraints, limit=1) else ("UNSAT", None)
 
 
 @functools.lru_cache(maxsize=None)
@@ -204,7 +225,8 @@ def check_mutant(mode, data, stream=None, from_file=False):
         run = run_mutant(mode, stream if stream is not None else data)
     errors = run.stderr.splitlines()
     if run.status == 1:
-        expect(errors == ["ERROR! Out of memory"] and run.lines[-1:] in ([], ["s UNKNOWN"], ["s INDETERMINATE"]),
+        expect(errors[-1:] == ["ERROR! Out of memory"] and all(e.startswith("WARNING! ") for e in errors[:-1]) and
+               run.lines[-1:] in ([], ["s UNKNOWN"], ["s INDETERMINATE"]),
                "status 1 with %r, standard error %r" % (run.lines[-1:], run.stderr[:300]))
         return
     expect(run.status in (3, 10, 20), "status %d, standard error %r" % (run.status, run.stderr[-300:]))

@@ -122,6 +122,20 @@ def configurations(rng, count):
     return [[], ["-maxsat-fast"], fast] + [random_flags(rng) for _ in range(count)]
 
 
+def late_records_configuration(rng):
+    """Cores relaxed by totalizer clauses, then linear search, whose bound is
+    the first pseudo-Boolean record: it comes after many solves without one."""
+    flags = ["-maxsat-strat=oll", "-maxsat-linear=%d" % rng.choice([0, 1, 10, 100])]
+    return flags + rng.choice([[], ["-maxsat-fast"], ["-maxsat-disjcores=all"], ["-maxsat-amo=0"]])
+
+
+def rewrite_configurations(rng, count):
+    """Random sets that always rewrite the exclusive groups (whatever their
+    bound), beside the configurations above."""
+    return [[flag for flag in random_flags(rng) if not flag.startswith("-maxsat-amo=")] + ["-maxsat-amo=0"]
+            for _ in range(count)]
+
+
 
 KINDS = {"tiny": (mhi.tiny_instance, 6), "family": (mhi.family_check_instance, 4), "scaled": (mhi.scaled_instance, 3),
          "signal": (mhi.signal_instance, 4), "corpus": (mhi.corpus_instance, 3),
@@ -133,8 +147,11 @@ def hunt_one(job):
     rng = random.Random("hunt-%s-%d-%d" % (kind, seed, k))
     made = KINDS[kind][0](rng)
     text, check = made[0], made[1]
+    flag_sets = configurations(rng, KINDS[kind][1]) + [late_records_configuration(rng)]
+    if kind.startswith("amo"):
+        flag_sets += rewrite_configurations(rng, 2)
     try:
-        results = hunt_runner.check_each(check, configurations(rng, KINDS[kind][1]),
+        results = hunt_runner.check_each(check, flag_sets,
                                          "TIMEOUT after %d s" % mhi.TIMEOUT)
     finally:
         if len(made) > 2:

@@ -3,8 +3,9 @@ against brute force and clasp (option_hunt.py), enumeration and signals in
 modes sat, pbs and asp against clasp (decision_hunt.py), mid-size
 structured instances against cadical and clasp (scale_hunt.py), mutated
 inputs of every reader (malformed_hunt.py), incremental sessions through
-the library (library_hunt.py), large inputs loaded under signals
-(load_hunt.py); run them as scripts for more instances."""
+the library (library_hunt.py), large inputs loaded under signals and
+inputs laid out against the reader's blocks (load_hunt.py); run them as
+scripts for more instances."""
 
 import unittest
 
@@ -49,7 +50,7 @@ class OptionHunt(tt.TessarTestCase):
     def test_large_inputs_loaded_under_signals(self):
         if not asp_programs.HAVE_REFERENCE:
             self.skipTest("gringo missing")
-        self.check(load_hunt, {"sat": 1, "pbs": 1, "maxsat": 1, "asp": 1})
+        self.check(load_hunt, {"sat": 1, "pbs": 1, "maxsat": 1, "asp": 1, "blocks": 4})
 
     def test_enumeration_and_signals(self):
         if not asp_programs.HAVE_REFERENCE:
