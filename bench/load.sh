@@ -33,7 +33,7 @@ while getopts "r:b:c:wh" option; do
     b) binary="$OPTARG" ;;
     c) clauses="$OPTARG" ;;
     w) by=wall ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 require_tools cadical gzip python3 cc /usr/bin/time
