@@ -76,6 +76,14 @@ void ReadAhead::stop() {
   readingRunning = findingRunning = false;
 }
 
+// A thread that is done stays until it is told to stop, and ends only to
+// be waited for: when the process ends first, no thread has ended without
+// being waited for (which thread checkers report as leaked).
+void ReadAhead::waitForStop() {
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [this] { return stopping; });
+}
+
 void* ReadAhead::runReading(void* self) {
   static_cast<ReadAhead*>(self)->readStream();
   return nullptr;
@@ -117,7 +125,7 @@ void ReadAhead::readStream() {
       ended = last && findsNumbers;
     }
     changed.notify_all();
-    if (last) return;
+    if (last) return waitForStop();
   }
 }
 
@@ -143,7 +151,7 @@ void ReadAhead::findNumbersAhead() {
       ended = last;
     }
     changed.notify_all();
-    if (last) return;
+    if (last) return waitForStop();
   }
 }
 

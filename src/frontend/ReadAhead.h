@@ -73,6 +73,7 @@ class ReadAhead {
   size_t tokenBytes() const { return size_t(tokenCapacity) * sizeof(NumberToken); }
   void readStream();
   void findNumbersAhead();
+  void waitForStop();
 
   gzFile stream;
   const int32_t blockSize;
