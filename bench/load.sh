@@ -5,14 +5,17 @@
 # Prints the wall and CPU (user + system) seconds, MB/s of input
 # (uncompressed bytes per wall second and per CPU second: on a shared
 # machine the CPU figure is the one to compare) and peak memory; the run
-# with the least CPU time of REPEAT runs counts.
-# Both answers must be UNSATISFIABLE (status 20); zcat alone shows what
-# zlib itself takes.
+# with the least CPU time of REPEAT interleaved runs counts (with -w the run
+# with the least wall time, the figure for a reader whose threads overlap).
+# Both answers must be UNSATISFIABLE (status 20); zcat and zlib alone
+# (lib/gzread_all.c: the file decompressed as tessar reads it, to nowhere)
+# show what decompression itself takes.
 #
-# Usage: bench/load.sh [-r REPEAT] [-b TESSAR_FLAGS] [-c CLAUSES]
+# Usage: bench/load.sh [-r REPEAT] [-b TESSAR_FLAGS] [-c CLAUSES] [-w]
 #   -r  runs per solver and input (default 3)
 #   -b  the tessar-flags binary (default: build/tessar-flags, built if missing)
 #   -c  random clauses in the generated file (default 8150000: 197 MB)
+#   -w  keep the run with the least wall time instead of the least CPU time
 # The generated files stay in bench/results/ for later runs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,15 +26,17 @@ root="$(cd "$here/.." && pwd)"
 repeat=3
 binary=""
 clauses=8150000
-while getopts "r:b:c:h" option; do
+by=cpu
+while getopts "r:b:c:wh" option; do
   case "$option" in
     r) repeat="$OPTARG" ;;
     b) binary="$OPTARG" ;;
     c) clauses="$OPTARG" ;;
+    w) by=wall ;;
     *) usage ;;
   esac
 done
-require_tools cadical gzip python3 /usr/bin/time
+require_tools cadical gzip python3 cc /usr/bin/time
 [ -n "$binary" ] || binary="$(built_binary "$root" tessar-flags)"
 
 mkdir -p "$here/results"
@@ -41,26 +46,40 @@ if [ ! -s "$plain" ]; then
 fi
 [ -s "$plain.gz" ] || gzip -k -c "$plain" > "$plain.gz"
 bytes="$(stat -c %s "$plain")"
+gzread_all="$here/results/gzread_all"
+cc -O2 -o "$gzread_all" "$here/lib/gzread_all.c" -lz
 
-measure() {  # label, expected status, input, command...
-  local label="$1" expected="$2" input="$3" best="" line wall user memory status
-  shift 3
-  for _ in $(seq "$repeat"); do
-    /usr/bin/time -o "$here/results/load-time.txt" -f "%e %U %S %M %x" "$@" "$input" >/dev/null 2>&1 || true
-    line="$(tail -1 "$here/results/load-time.txt")"
-    read -r wall user system memory status <<<"$line"
-    [ "$status" = "$expected" ] || { echo "$label: status $status, expected $expected" >&2; exit 1; }
-    cpu="$(awk -v u="$user" -v s="$system" 'BEGIN{print u + s}')"
-    if [ -z "$best" ] || awk "BEGIN{exit !($cpu < ${best%% *})}"; then best="$cpu $wall $memory"; fi
-  done
-  read -r cpu wall memory <<<"$best"
-  awk -v l="$label" -v w="$wall" -v c="$cpu" -v m="$memory" -v b="$bytes" \
-    'BEGIN{printf "%-18s wall %6.2f s %7.1f MB/s   cpu %6.2f s %7.1f MB/s   peak %5.0f MB\n", l, w, b / 1e6 / w, c, b / 1e6 / c, m / 1024}'
+# One row per solver and input; the runs are interleaved, REPEAT rounds of
+# every row, so that a busy spell of the machine does not fall on one row.
+labels=("tessar plain" "cadical plain" "tessar gzip" "cadical gzip" "zcat" "zlib alone")
+expected=(20 20 20 20 0 0)
+inputs=("$plain" "$plain" "$plain.gz" "$plain.gz" "$plain.gz" "$plain.gz")
+commands=("$binary -mode=sat" "cadical -q" "$binary -mode=sat" "cadical -q" "zcat" "$gzread_all")
+best=()
+
+measure() {  # row
+  local row="$1" line wall user system memory status cpu key
+  # shellcheck disable=SC2086  # a command with its options
+  /usr/bin/time -o "$here/results/load-time.txt" -f "%e %U %S %M %x" ${commands[$row]} "${inputs[$row]}" \
+    >/dev/null 2>&1 || true
+  line="$(tail -1 "$here/results/load-time.txt")"
+  read -r wall user system memory status <<<"$line"
+  [ "$status" = "${expected[$row]}" ] ||
+    { echo "${labels[$row]}: status $status, expected ${expected[$row]}" >&2; exit 1; }
+  cpu="$(awk -v u="$user" -v s="$system" 'BEGIN{print u + s}')"
+  key="$cpu"
+  [ "$by" = cpu ] || key="$wall"
+  if [ -z "${best[$row]:-}" ] || awk "BEGIN{exit !($key < ${best[$row]%% *})}"; then
+    best[$row]="$key $cpu $wall $memory"
+  fi
 }
 
-echo "input: $plain ($bytes bytes), best of $repeat"
-measure "tessar plain" 20 "$plain" "$binary" -mode=sat
-measure "cadical plain" 20 "$plain" cadical -q
-measure "tessar gzip" 20 "$plain.gz" "$binary" -mode=sat
-measure "cadical gzip" 20 "$plain.gz" cadical -q
-measure "zcat (zlib alone)" 0 "$plain.gz" zcat
+for _ in $(seq "$repeat"); do
+  for row in "${!labels[@]}"; do measure "$row"; done
+done
+echo "input: $plain ($bytes bytes), least $by time of $repeat interleaved runs"
+for row in "${!labels[@]}"; do
+  read -r _ cpu wall memory <<<"${best[$row]}"
+  awk -v l="${labels[$row]}" -v w="$wall" -v c="$cpu" -v m="$memory" -v b="$bytes" \
+    'BEGIN{printf "%-18s wall %6.2f s %7.1f MB/s   cpu %6.2f s %7.1f MB/s   peak %5.0f MB\n", l, w, b / 1e6 / w, c, b / 1e6 / c, m / 1024}'
+done

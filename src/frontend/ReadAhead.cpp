@@ -31,10 +31,10 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   }
   // Decompression keeps the reading thread busy: a second thread finds the
   // numbers. Where it cannot start, the reading thread finds them itself.
-  if (gzdirect(stream) == 0) readAhead->finderRunning = readAhead->startThread(readAhead->finder, &runFinder);
-  if (readAhead->finderRunning) readAhead->byteRing = byteSlots;
-  readAhead->readerRunning = readAhead->startThread(readAhead->reader, &runReader);
-  if (!readAhead->readerRunning) {
+  if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding);
+  if (readAhead->findingRunning) readAhead->byteRing = byteSlots;
+  readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading);
+  if (!readAhead->readingRunning) {
     delete readAhead;
     return nullptr;
   }
@@ -71,24 +71,32 @@ void ReadAhead::stop() {
     stopping = true;
   }
   changed.notify_all();
-  if (readerRunning) pthread_join(reader, nullptr);
-  if (finderRunning) pthread_join(finder, nullptr);
-  readerRunning = finderRunning = false;
+  if (readingRunning) pthread_join(readingThread, nullptr);
+  if (findingRunning) pthread_join(findingThread, nullptr);
+  readingRunning = findingRunning = false;
 }
 
-void* ReadAhead::runReader(void* self) {
+// A thread that is done stays until it is told to stop, and ends only to
+// be waited for: when the process ends first, no thread has ended without
+// being waited for (which thread checkers report as leaked).
+void ReadAhead::waitForStop() {
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [this] { return stopping; });
+}
+
+void* ReadAhead::runReading(void* self) {
   static_cast<ReadAhead*>(self)->readStream();
   return nullptr;
 }
 
-void* ReadAhead::runFinder(void* self) {
+void* ReadAhead::runFinding(void* self) {
   static_cast<ReadAhead*>(self)->findNumbersAhead();
   return nullptr;
 }
 
 void ReadAhead::readStream() {
   // Set before this thread started, and changed only once it has ended.
-  const bool findsNumbers = !finderRunning;
+  const bool findsNumbers = !findingRunning;
   const int ahead = byteRing;
   for (;;) {
     {
@@ -117,7 +125,7 @@ void ReadAhead::readStream() {
       ended = last && findsNumbers;
     }
     changed.notify_all();
-    if (last) return;
+    if (last) return waitForStop();
   }
 }
 
@@ -132,7 +140,8 @@ void ReadAhead::findNumbersAhead() {
       if (stopping) return;
       last = readEnded && blocksFound + 1 == blocksRead;
     }
-    const int slot = int(blocksFound % byteSlots);  // the finder runs with every byte slot
+    // With this thread running, every byte slot is in use.
+    const int slot = int(blocksFound % byteSlots);
     const int list = int(blocksFound % tokenSlots);
     tokenCounts[list] =
         lengths[slot] <= 0 ? 0 : findNumberTokens(ring[slot], lengths[slot], tokens[list], tokenCapacity);
@@ -142,7 +151,7 @@ void ReadAhead::findNumbersAhead() {
       ended = last;
     }
     changed.notify_all();
-    if (last) return;
+    if (last) return waitForStop();
   }
 }
 

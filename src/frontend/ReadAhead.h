@@ -67,12 +67,13 @@ class ReadAhead {
   ReadAhead(gzFile stream, int32_t blockSize);
   bool startThread(pthread_t& thread, void* (*body)(void*));
   void stop();
-  static void* runReader(void* self);
-  static void* runFinder(void* self);
+  static void* runReading(void* self);
+  static void* runFinding(void* self);
   size_t blockBytes() const { return size_t(blockSize); }
   size_t tokenBytes() const { return size_t(tokenCapacity) * sizeof(NumberToken); }
   void readStream();
   void findNumbersAhead();
+  void waitForStop();
 
   gzFile stream;
   const int32_t blockSize;
@@ -81,10 +82,10 @@ class ReadAhead {
   NumberToken* tokens[tokenSlots] = {};
   int32_t tokenCounts[tokenSlots] = {};
   int32_t tokenCapacity;
-  pthread_t reader{};
-  pthread_t finder{};
-  bool readerRunning = false;
-  bool finderRunning = false;
+  pthread_t readingThread{};
+  pthread_t findingThread{};
+  bool readingRunning = false;
+  bool findingRunning = false;
   // The byte slots in use, set before the reading thread starts: tokenSlots
   // where that thread finds the numbers itself and cannot run further ahead.
   int byteRing = tokenSlots;
@@ -93,7 +94,7 @@ class ReadAhead {
   std::condition_variable changed;
   // Blocks read from the stream, with their numbers found, taken by the
   // reader, and handed back (the one the reader works on is taken but not
-  // yet handed back). Without a finder thread, a block is read and found
+  // yet handed back). Without a finding thread, a block is read and found
   // at once.
   int64_t blocksRead = 0;
   int64_t blocksFound = 0;

@@ -1,8 +1,10 @@
-// Reading ahead in blocks: the reader sees exactly the bytes of the stream,
-// across every block boundary, and the numbers found ahead are those it
-// would read itself, from wherever it starts reading one; a failed read at exactly the point where
-// reading the stream itself would fail; an end mid-stream (a parse error,
-// switched to returning) stops the thread cleanly.
+// Reading ahead in blocks, plain and compressed (whose numbers a second
+// thread finds): the reader sees exactly the bytes of the stream, across
+// every block boundary and around the rings of blocks and of numbers, and
+// the numbers found ahead are those it would read itself, from wherever it
+// starts reading one; a failed read at exactly the point where reading the
+// stream itself would fail; an end mid-stream (a parse error, switched to
+// returning) stops the threads cleanly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
