@@ -28,7 +28,7 @@ while getopts "n:s:j:b:h" option; do
     s) first="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     b) binary="$OPTARG" ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 require_tools python3 clasp

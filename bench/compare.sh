@@ -34,14 +34,11 @@ while getopts "r:t:j:m:a:B:h" option; do
     m) mode=(--mode "$OPTARG") ;;
     a) configs+=("--args=$OPTARG") ;;
     B) after="$OPTARG" ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -eq 0 ]; then
-  set -- "$root/../shared/bench/sat" "$root/../shared/bench/maxsat" "$root/../shared/bench/pb" \
-    "$root/../shared/bench/asp"
-fi
+[ $# -gt 0 ] || set -- "$root/../shared/bench/"{sat,maxsat,pb,asp}
 
 prepare_before_after "$root" "$rev" "$after"
 

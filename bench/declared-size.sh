@@ -20,7 +20,7 @@ while getopts "n:d:h" option; do
   case "$option" in
     n) n="$OPTARG" ;;
     d) dir="$OPTARG" ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 require_tools cadical /usr/bin/time

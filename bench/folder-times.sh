@@ -26,14 +26,11 @@ while getopts "r:t:j:B:h" option; do
     t) limit="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     B) after="$OPTARG" ;;
-    *) sed -n '2,13p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -eq 0 ]; then
-  set -- "$root/../shared/bench/sat" "$root/../shared/bench/maxsat" "$root/../shared/bench/pb" \
-    "$root/../shared/bench/asp"
-fi
+[ $# -gt 0 ] || set -- "$root/../shared/bench/"{sat,maxsat,pb,asp}
 
 prepare_before_after "$root" "$rev" "$after"
 echo "CPU time of $commit against $after" >&2

@@ -17,11 +17,11 @@ solves=1000
 while getopts "k:h" option; do
   case "$option" in
     k) solves="$OPTARG" ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,10p' "$0"; exit 2; }
+[ $# -gt 0 ] || usage
 require_tools /usr/bin/time cc
 
 flags="$(built_binary "$root" tessar-flags)"

@@ -28,7 +28,7 @@ while getopts "r:b:c:h" option; do
     r) repeat="$OPTARG" ;;
     b) binary="$OPTARG" ;;
     c) clauses="$OPTARG" ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 require_tools cadical gzip python3 /usr/bin/time

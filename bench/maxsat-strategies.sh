@@ -9,17 +9,20 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+# shellcheck source=lib/common.sh
+. "$here/lib/common.sh"
+
 limit=20
 jobs=2
 while getopts "t:j:h" option; do
   case "$option" in
     t) limit="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,9p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -eq 0 ] && set -- "$root/../shared/bench/maxsat"
+[ $# -gt 0 ] || set -- "$root/../shared/bench/maxsat"
 
 strategies=(one one-2 one-neg one-wc one-neg-wc one-pmres one-pmres-2 pmres pmres-reverse pmres-log
             pmres-split-conj kdyn)

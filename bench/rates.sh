@@ -28,7 +28,7 @@ while getopts "m:t:j:b:h" option; do
     t) limit="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     b) binary="$OPTARG" ;;
-    *) sed -n '2,14p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))

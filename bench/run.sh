@@ -36,7 +36,6 @@ root="$(cd "$here/.." && pwd)"
 # shellcheck source=lib/common.sh
 . "$here/lib/common.sh"
 
-usage() { sed -n '2,32p' "$here/run.sh"; exit 2; }
 mode="${1:-}"
 case "$mode" in
   sat) corpus=(sat); target=tessar-flags; peers=(cadical) ;;

@@ -23,11 +23,11 @@ while getopts "r:b:s:h" option; do
     r) repeat="$OPTARG" ;;
     b) binary="$OPTARG" ;;
     s) counting="$OPTARG" ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,12p' "$0"; exit 2; }
+[ $# -gt 0 ] || usage
 require_tools cadical python3
 [ -n "$binary" ] || binary="$(built_binary "$root" tessar-flags)"
 [ -n "$counting" ] || counting="$binary"

@@ -21,7 +21,6 @@ root="$(cd "$here/.." && pwd)"
 # shellcheck source=lib/common.sh
 . "$here/lib/common.sh"
 
-usage() { sed -n '2,17p' "$0"; exit 2; }
 mode=""
 runs=8
 limit=60

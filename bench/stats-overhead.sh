@@ -25,11 +25,11 @@ jobs=2
 while getopts "j:h" option; do
   case "$option" in
     j) jobs="$OPTARG" ;;
-    *) sed -n '2,17p' "$0"; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { sed -n '2,17p' "$0"; exit 2; }
+[ $# -gt 0 ] || usage
 require_tools valgrind python3 cc
 
 work="$here/results/stats-overhead"

@@ -239,9 +239,7 @@ def main():
     wrong = []
     with open(os.path.join(args.results, "summary.txt"), "w") as summary_file:
         out = benchkit.Tee(sys.stdout, summary_file)
-        print("ASP benchmark: %d programs from %s, limit %g s, %d jobs; %d with a reference status" % (
-            len(instances), args.folder, args.limit, args.jobs,
-            sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)), file=out)
+        benchkit.print_heading("ASP", "programs", instances, args, reference, out)
         for all_answers in (False, True):
             n = "0" if all_answers else "1"
             label = "all answer sets" if all_answers else "first answer set"
@@ -261,16 +259,9 @@ def main():
             if all_answers:
                 enumerated = sum(c for (name, _), c in counts.items() if name == "tessar")
                 print("answer sets enumerated by tessar: %d" % enumerated, file=out)
-            for i in instances:
-                for s in solvers:
-                    if runs[(s.name, i)].verdict.startswith("WRONG"):
-                        wrong.append((label, s.name, i, runs[(s.name, i)].verdict))
-            tag = "all" if all_answers else "first"
-            benchkit.write_tsv(os.path.join(args.results, "runs-%s.tsv" % tag), solvers, instances, runs)
-            png = os.path.join(args.results, "cactus-%s.png" % tag)
-            if benchkit.cactus_plot(png, solvers, instances, runs, args.limit,
-                                    "ASP %s: tessar vs clasp, limit %g s" % (label, args.limit)):
-                print("cactus plot: " + png, file=out)
+            wrong += [(label,) + w for w in benchkit.wrong_answers(solvers, instances, runs)]
+            benchkit.save_runs(args.results, "-all" if all_answers else "-first", solvers, instances, runs,
+                               args.limit, "ASP %s: tessar vs clasp, limit %g s" % (label, args.limit), out)
         try:
             os.rmdir(os.path.join(args.results, "output"))
         except OSError:

@@ -211,6 +211,29 @@ def summarise(solvers, instances, runs, limit, out):
     return summary
 
 
+def print_heading(kind, noun, instances, args, reference, out):
+    """The first line of a summary: what is run on how much, and how many of
+    the instances have a reference answer."""
+    known = sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)
+    print("%s benchmark: %d %s from %s, limit %g s, %d jobs; %d with a reference status" % (
+        kind, len(instances), noun, args.folder, args.limit, args.jobs, known), file=out)
+
+
+def wrong_answers(solvers, instances, runs):
+    """(solver name, instance, verdict) of every run judged wrong, instance by instance."""
+    return [(s.name, i, runs[(s.name, i)].verdict) for i in instances for s in solvers
+            if runs[(s.name, i)].verdict.startswith("WRONG")]
+
+
+def save_runs(results, tag, solvers, instances, runs, limit, title, out):
+    """The runs as runs{tag}.tsv and a cactus plot cactus{tag}.png in the
+    results folder; names the plot on out when one was drawn."""
+    write_tsv(os.path.join(results, "runs%s.tsv" % tag), solvers, instances, runs)
+    png = os.path.join(results, "cactus%s.png" % tag)
+    if cactus_plot(png, solvers, instances, runs, limit, title):
+        print("cactus plot: " + png, file=out)
+
+
 def geometric_mean(values):
     import math
     return math.exp(sum(math.log(v) for v in values) / len(values)) if values else float("nan")

@@ -1,6 +1,13 @@
 # Shared by the benchmark scripts (sourced, not run). Builds use TESSAR_JOBS
 # parallel jobs when it is set (the machine may be shared), else one per core.
 
+# Prints the comment block at the top of the running script, which is its
+# usage, and ends with status 2.
+usage() {
+  awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0"
+  exit 2
+}
+
 # Ends with status 2 unless every named tool is on the PATH.
 require_tools() {
   local tool

@@ -216,9 +216,8 @@ def main():
                     cells.append("%6d / %7.1f" % (sum(1 for r in mine if r.solved()),
                                                   sum(benchkit.par2(r, args.limit) for r in mine)))
                 print("%-16s %4d  %s" % (family, len(subset), "  ".join("%16s" % c for c in cells)), file=out)
-        wrong = [(i, s.name, runs[(s.name, i)].verdict) for i in instances for s in solvers
-                 if runs[(s.name, i)].verdict.startswith("WRONG")]
-        for i, name, verdict in wrong:
+        wrong = benchkit.wrong_answers(solvers, instances, runs)
+        for name, i, verdict in wrong:
             print("WRONG %s %s: %s" % (name, i, verdict), file=out)
         slowest = sorted((r for r in runs.values() if r.solver.name == "tessar" and r.solved()),
                          key=lambda r: -r.wall)[:5]

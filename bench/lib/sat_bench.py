@@ -76,22 +76,16 @@ def main():
     summary_path = os.path.join(args.results, "summary.txt")
     with open(summary_path, "w") as summary_file:
         out = benchkit.Tee(sys.stdout, summary_file)
-        print("SAT benchmark: %d instances from %s, limit %g s, %d jobs; %d with a reference status" % (
-            len(instances), args.folder, args.limit, args.jobs,
-            sum(1 for i in instances if os.path.normpath(os.path.abspath(i)) in reference)), file=out)
+        benchkit.print_heading("SAT", "instances", instances, args, reference, out)
         start = time.monotonic()
         runs = benchkit.run_all(solvers, instances, args.limit, args.jobs, make_judge(reference))
         print("\nTotals (%.0f s elapsed):" % (time.monotonic() - start), file=out)
         benchkit.summarise(solvers, instances, runs, args.limit, out)
-        wrong = [(s.name, i, runs[(s.name, i)].verdict) for i in instances for s in solvers
-                 if runs[(s.name, i)].verdict.startswith("WRONG")]
+        wrong = benchkit.wrong_answers(solvers, instances, runs)
         for name, instance, verdict in wrong:
             print("WRONG ANSWER: %s on %s: %s" % (name, instance, verdict), file=out)
-        benchkit.write_tsv(os.path.join(args.results, "runs.tsv"), solvers, instances, runs)
-        png = os.path.join(args.results, "cactus.png")
-        if benchkit.cactus_plot(png, solvers, instances, runs, args.limit,
-                                "SAT: tessar vs cadical, limit %g s" % args.limit):
-            print("cactus plot: " + png, file=out)
+        benchkit.save_runs(args.results, "", solvers, instances, runs, args.limit,
+                           "SAT: tessar vs cadical, limit %g s" % args.limit, out)
 
         largest = sorted(instances, key=uncompressed_size, reverse=True)[:args.largest]
         print("\nPeak memory on the largest files (from the runs above):", file=out)

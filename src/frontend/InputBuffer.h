@@ -1,6 +1,6 @@
 // Buffered reader over a gzip stream (plain input reads unchanged), shared
 // by every input format. Refills in blocks of 1 MiB; a stream longer than
-// one block is read ahead in a thread of its own (frontend/ReadAhead.h)
+// one block is read ahead in threads of their own (frontend/ReadAhead.h)
 // where it can be, with the same bytes and errors at the same points.
 //
 // A stream that reports a read error (corrupt or truncated compressed data,
@@ -46,10 +46,10 @@ class InputBuffer {
     // A number found ahead, when the position lies in the whitespace before
     // it: taken without reading its bytes.
     if (token != tokenEnd) {
-      while (token->start + token->spaces + token->length <= position)
+      while (token->end() <= position)
         if (++token == tokenEnd) break;
-      if (token != tokenEnd && token->start <= position && position <= token->start + token->spaces) {
-        position = token->start + token->spaces + token->length;
+      if (token != tokenEnd && token->whitespaceStart() <= position && position <= token->numberStart()) {
+        position = token->end();
         return (token++)->value;
       }
     }

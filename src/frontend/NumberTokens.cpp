@@ -11,13 +11,15 @@ bool isDigit(unsigned char c) { return unsigned(c - '0') <= 9; }
 }  // namespace
 
 int32_t findNumberTokens(const unsigned char* bytes, int32_t length, NumberToken* tokens, int32_t capacity) {
+  // Numbers beyond the offsets a token holds count as lying past the end.
+  if (length > NumberToken::offsetLimit) length = NumberToken::offsetLimit;
   int32_t count = 0;
   int32_t i = 0;
   while (i < length && count < capacity) {
     int32_t start = i;
     while (i < length && InputBuffer::isWhitespace(bytes[i])) i++;
     const int32_t numberStart = i;
-    if (numberStart - start > 255) start = numberStart - 255;
+    if (numberStart - start > NumberToken::maxSpaces) start = numberStart - NumberToken::maxSpaces;
     // Up to seven digits at once, while the sign and eight bytes after it
     // lie in the block (the byte that ends the number among them).
     if (length - i > 8) {
@@ -28,8 +30,7 @@ int32_t findNumberTokens(const unsigned char* bytes, int32_t length, NumberToken
       if (digits > 0 && digits < 8) {
         const int32_t value = int32_t(digitValue(word, digits));
         i = first + digits;
-        tokens[count++] =
-            NumberToken{start, minus ? -value : value, uint8_t(numberStart - start), uint8_t(i - numberStart)};
+        tokens[count++] = NumberToken::at(numberStart, numberStart - start, i - numberStart, minus ? -value : value);
         continue;
       }
     }
@@ -43,8 +44,8 @@ int32_t findNumberTokens(const unsigned char* bytes, int32_t length, NumberToken
     const int32_t digits = i - digitStart;
     if (digits >= 1 && digits <= 10 && i < length && !isDigit(bytes[i]) &&
         value <= uint64_t(INT32_MAX) + (negative ? 1 : 0)) {
-      tokens[count++] = NumberToken{start, int32_t(negative ? -int64_t(value) : int64_t(value)),
-                                    uint8_t(numberStart - start), uint8_t(i - numberStart)};
+      tokens[count++] = NumberToken::at(numberStart, numberStart - start, i - numberStart,
+                                        int32_t(negative ? -int64_t(value) : int64_t(value)));
     } else {
       // No number here: look again after the first byte that is not
       // whitespace.

@@ -2,9 +2,9 @@
 // reading their bytes again (the thread that reads ahead finds them).
 //
 // A token stands for the call readInteger would make anywhere in the
-// whitespace before the number: it names where the whitespace starts, how
-// long it is (at most 255 bytes), and the length and value of the number
-// after it. Only numbers that lie wholly inside the block with the byte
+// whitespace before the number: it names where the number starts, how much
+// whitespace before it counts (at most 63 bytes), and the number's length
+// and value. Only numbers that lie wholly inside the block with the byte
 // that ends them, and that fit in 32 bits, become tokens; the reader reads
 // everything else as before, so a token can only save work, never change
 // what is read.
@@ -45,11 +45,23 @@ inline uint64_t digitValue(uint64_t word, int digits) {
   return ((d & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
 }
 
+// Eight bytes, so that the tokens of a block cost little more memory
+// traffic than its text.
 struct NumberToken {
-  int32_t start;  // offset in the block of the whitespace before the number
+  static constexpr int32_t offsetLimit = 1 << 22;  // numbers further in are not tokens
+  static constexpr int32_t maxSpaces = 63;
+
   int32_t value;
-  uint8_t spaces;  // whitespace bytes before the number
-  uint8_t length;  // sign and digits
+  // The offset of the number's first byte (22 bits), the whitespace bytes
+  // before it (6 bits) and its length with the sign (4 bits).
+  uint32_t place;
+
+  static NumberToken at(int32_t numberStart, int32_t spaces, int32_t length, int32_t value) {
+    return NumberToken{value, uint32_t(numberStart) | uint32_t(spaces) << 22 | uint32_t(length) << 28};
+  }
+  int32_t numberStart() const { return int32_t(place & (offsetLimit - 1)); }
+  int32_t whitespaceStart() const { return numberStart() - int32_t(place >> 22 & maxSpaces); }
+  int32_t end() const { return numberStart() + int32_t(place >> 28); }
 };
 
 // Finds the numbers of `bytes` (at most `capacity`), in order; returns how

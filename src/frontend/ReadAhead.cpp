@@ -16,77 +16,129 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   if (readAhead == nullptr) return nullptr;
   // Taken in whole pages (as the clause arena is), so that the heap is not
   // left with large holes, nor its threshold for large blocks raised.
-  for (int k = 0; k < ringSize; k++) {
-    readAhead->ring[k] = static_cast<unsigned char*>(cdcl::reserveArenaMemory(readAhead->blockBytes()));
-    readAhead->tokens[k] = static_cast<NumberToken*>(cdcl::reserveArenaMemory(readAhead->tokenBytes()));
-    if (readAhead->ring[k] == nullptr || readAhead->tokens[k] == nullptr) {
-      delete readAhead;
-      return nullptr;
-    }
+  bool reserved = true;
+  for (unsigned char*& block : readAhead->ring) {
+    block = static_cast<unsigned char*>(cdcl::reserveArenaMemory(readAhead->blockBytes()));
+    reserved = reserved && block != nullptr;
   }
-  // The thread starts with every signal blocked, so that the handlers run
-  // on the main thread as they always did.
+  for (NumberToken*& list : readAhead->tokens) {
+    list = static_cast<NumberToken*>(cdcl::reserveArenaMemory(readAhead->tokenBytes()));
+    reserved = reserved && list != nullptr;
+  }
+  if (!reserved) {
+    delete readAhead;
+    return nullptr;
+  }
+  // Decompression keeps the reading thread busy: a second thread finds the
+  // numbers. Where it cannot start, the reading thread finds them itself.
+  if (gzdirect(stream) == 0) readAhead->finderRunning = readAhead->startThread(readAhead->finder, &runFinder);
+  if (readAhead->finderRunning) readAhead->byteRing = byteSlots;
+  readAhead->readerRunning = readAhead->startThread(readAhead->reader, &runReader);
+  if (!readAhead->readerRunning) {
+    delete readAhead;
+    return nullptr;
+  }
+  return readAhead;
+}
+
+// The threads start with every signal blocked, so that the handlers run on
+// the main thread as they always did.
+bool ReadAhead::startThread(pthread_t& thread, void* (*body)(void*)) {
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  bool started = pthread_create(&readAhead->thread, nullptr, &ReadAhead::run, readAhead) == 0;
+  bool started = pthread_create(&thread, nullptr, body, this) == 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (!started) {
-    delete readAhead;
-    return nullptr;
-  }
-  readAhead->running = true;
-  return readAhead;
+  return started;
 }
 
 // Numbers take at least two bytes with the byte that ends them; in clauses
 // they take six or more, and tokens run out only on denser blocks, whose
 // rest the reader then reads itself.
-// Decompression alone keeps the thread as busy as the reader: the numbers
-// are found ahead only in plain input.
-ReadAhead::ReadAhead(gzFile input, int32_t size)
-    : stream(input), blockSize(size), tokenCapacity(size / 4 + 1), findsNumbers(gzdirect(input) == 1) {}
+ReadAhead::ReadAhead(gzFile input, int32_t size) : stream(input), blockSize(size), tokenCapacity(size / 4 + 1) {}
 
 ReadAhead::~ReadAhead() {
-  if (running) {
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      stopping = true;
-    }
-    changed.notify_all();
-    pthread_join(thread, nullptr);
-  }
+  stop();
   for (unsigned char* block : ring) cdcl::releaseArenaMemory(block, blockBytes());
   for (NumberToken* list : tokens) cdcl::releaseArenaMemory(list, tokenBytes());
 }
 
-void* ReadAhead::run(void* self) {
-  static_cast<ReadAhead*>(self)->fill();
+// Waits for the threads, which finish the block they work on first.
+void ReadAhead::stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    stopping = true;
+  }
+  changed.notify_all();
+  if (readerRunning) pthread_join(reader, nullptr);
+  if (finderRunning) pthread_join(finder, nullptr);
+  readerRunning = finderRunning = false;
+}
+
+void* ReadAhead::runReader(void* self) {
+  static_cast<ReadAhead*>(self)->readStream();
   return nullptr;
 }
 
-void ReadAhead::fill() {
+void* ReadAhead::runFinder(void* self) {
+  static_cast<ReadAhead*>(self)->findNumbersAhead();
+  return nullptr;
+}
+
+void ReadAhead::readStream() {
+  // Set before this thread started, and changed only once it has ended.
+  const bool findsNumbers = !finderRunning;
+  const int ahead = byteRing;
   for (;;) {
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this] { return stopping || produced - returned < ringSize; });
+      changed.wait(guard, [this, ahead] { return stopping || blocksRead - blocksReturned < ahead; });
       if (stopping) return;
     }
-    const int slot = int(produced % ringSize);
-    unsigned char* block = ring[slot];
-    int count = gzread(stream, block, unsigned(blockSize));
+    const int slot = int(blocksRead % ahead);
+    int count = gzread(stream, ring[slot], unsigned(blockSize));
     // A truncated compressed stream is not a failed read for gzread; its
     // error state tells it apart from a clean end.
     int error = Z_OK;
     gzerror(stream, &error);
     bool failed = count < 0 || error != Z_OK;
     bool last = failed || count < blockSize;
-    tokenCounts[slot] = failed || !findsNumbers ? 0 : findNumberTokens(block, count, tokens[slot], tokenCapacity);
+    lengths[slot] = failed ? -1 : count;
+    if (findsNumbers) {
+      const int list = int(blocksRead % tokenSlots);
+      tokenCounts[list] = failed ? 0 : findNumberTokens(ring[slot], count, tokens[list], tokenCapacity);
+    }
     {
       std::lock_guard<std::mutex> guard(lock);
-      lengths[slot] = failed ? -1 : count;
-      produced++;
+      blocksRead++;
+      if (findsNumbers) blocksFound++;
+      readEnded = last;
+      ended = last && findsNumbers;
+    }
+    changed.notify_all();
+    if (last) return;
+  }
+}
+
+void ReadAhead::findNumbersAhead() {
+  for (;;) {
+    bool last;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [this] {
+        return stopping || (blocksFound < blocksRead && blocksFound - blocksReturned < tokenSlots);
+      });
+      if (stopping) return;
+      last = readEnded && blocksFound + 1 == blocksRead;
+    }
+    const int slot = int(blocksFound % byteSlots);  // the finder runs with every byte slot
+    const int list = int(blocksFound % tokenSlots);
+    tokenCounts[list] =
+        lengths[slot] <= 0 ? 0 : findNumberTokens(ring[slot], lengths[slot], tokens[list], tokenCapacity);
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      blocksFound++;
       ended = last;
     }
     changed.notify_all();
@@ -97,23 +149,23 @@ void ReadAhead::fill() {
 ReadAhead::Block ReadAhead::next() {
   std::unique_lock<std::mutex> guard(lock);
   if (holding) {
-    returned++;
+    blocksReturned++;
     holding = false;
     changed.notify_all();
   }
-  changed.wait(guard, [this] { return taken < produced || ended; });
-  if (taken == produced) return Block{nullptr, 0, nullptr, 0};
-  int slot = int(taken % ringSize);
-  taken++;
+  changed.wait(guard, [this] { return blocksTaken < blocksFound || ended; });
+  if (blocksTaken == blocksFound) return Block{nullptr, 0, nullptr, 0};
+  const int slot = int(blocksTaken % byteRing);
+  const int list = int(blocksTaken % tokenSlots);
+  blocksTaken++;
   holding = true;
-  if (ended && taken == produced && running) {
-    // The last block: the thread is done with the stream, and is waited
-    // for here, so that none is left behind when the process ends.
+  if (ended && blocksTaken == blocksFound) {
+    // The last block: the threads are done with the stream, and are
+    // waited for here, so that none is left behind when the process ends.
     guard.unlock();
-    pthread_join(thread, nullptr);
-    running = false;
+    stop();
   }
-  return Block{ring[slot], lengths[slot], tokens[slot], tokenCounts[slot]};
+  return Block{ring[slot], lengths[slot], tokens[list], tokenCounts[list]};
 }
 
 }  // namespace tessar

@@ -1,20 +1,22 @@
-// Reads a gzip stream ahead of its reader, in a thread of its own, so that
-// decompression and parsing overlap: the thread fills a small ring of
-// blocks, the reader takes them in order.
+// Reads a gzip stream ahead of its reader, in threads of their own, so that
+// decompression, finding the numbers (frontend/NumberTokens.h) and parsing
+// overlap: the blocks of a ring pass from reading to finding to the reader,
+// in order.
 //
-// In plain input the thread also finds the numbers in each block
-// (frontend/NumberTokens.h), so that the reader need not.
+// Plain input is read and its numbers found by one thread. Compressed
+// input has a second thread for the numbers, since decompression alone
+// keeps one thread as busy as the reader.
 //
 // Every block is one gzread call of the block size, as a reader without the
-// thread would make them, and a block whose read failed is handed on as
+// threads would make them, and a block whose read failed is handed on as
 // failed: the reader meets the bytes and the error at exactly the same
 // points as it would reading the stream itself.
 //
 // Only streams whose reads never wait (seekable files) are read ahead: the
 // reader may stop before the end (an answer-set program's trailing lines),
-// and the thread must then finish its current read before the stream can
-// be closed. The thread blocks every signal, which stay with the main
-// thread; the process may end (_exit) at any time while it runs.
+// and the threads must then finish their current block before the stream
+// can be closed. The threads block every signal, which stay with the main
+// thread; the process may end (_exit) at any time while they run.
 #pragma once
 
 #include <pthread.h>
@@ -33,7 +35,7 @@ class ReadAhead {
   struct Block {
     unsigned char* bytes;
     int32_t length;  // -1: the read failed (gzerror holds the message)
-    // The numbers the thread found in the block (frontend/NumberTokens.h).
+    // The numbers found in the block (frontend/NumberTokens.h).
     const NumberToken* tokens;
     int32_t tokenCount;
   };
@@ -42,47 +44,65 @@ class ReadAhead {
   // nullptr when the stream cannot be read ahead or no thread can start,
   // and the caller reads the stream itself.
   static ReadAhead* start(gzFile stream, int32_t blockSize);
-  // Stops the thread after its current read and waits for it.
+  // Stops the threads after their current block and waits for them.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // Hands the previous block back and waits for the next one: the bytes
   // of one gzread call, or no bytes (length 0) once the last short block
-  // has been taken. After a short or failed block the thread no longer
-  // touches the stream.
+  // has been taken. After a short or failed block no thread touches the
+  // stream any more.
   Block next();
 
  private:
-  static constexpr int ringSize = 3;
+  // Decompression runs up to byteSlots blocks ahead of the reader, so that
+  // it goes on while the reader stalls (creating the variables of the first
+  // clauses takes as long as decompressing a dozen blocks); the numbers
+  // are found at most tokenSlots blocks ahead, since their tokens take
+  // more memory than the bytes.
+  static constexpr int byteSlots = 16;
+  static constexpr int tokenSlots = 4;
 
   ReadAhead(gzFile stream, int32_t blockSize);
-  static void* run(void* self);
+  bool startThread(pthread_t& thread, void* (*body)(void*));
+  void stop();
+  static void* runReader(void* self);
+  static void* runFinder(void* self);
   size_t blockBytes() const { return size_t(blockSize); }
   size_t tokenBytes() const { return size_t(tokenCapacity) * sizeof(NumberToken); }
-  void fill();
+  void readStream();
+  void findNumbersAhead();
 
   gzFile stream;
   const int32_t blockSize;
-  unsigned char* ring[ringSize] = {};
-  int32_t lengths[ringSize] = {};
-  NumberToken* tokens[ringSize] = {};
-  int32_t tokenCounts[ringSize] = {};
+  unsigned char* ring[byteSlots] = {};
+  int32_t lengths[byteSlots] = {};
+  NumberToken* tokens[tokenSlots] = {};
+  int32_t tokenCounts[tokenSlots] = {};
   int32_t tokenCapacity;
-  const bool findsNumbers;
-  pthread_t thread{};
-  bool running = false;
+  pthread_t reader{};
+  pthread_t finder{};
+  bool readerRunning = false;
+  bool finderRunning = false;
+  // The byte slots in use, set before the reading thread starts: tokenSlots
+  // where that thread finds the numbers itself and cannot run further ahead.
+  int byteRing = tokenSlots;
 
   std::mutex lock;
   std::condition_variable changed;
-  // Blocks read by the thread, taken by the reader, and handed back (the
-  // one the reader works on is taken but not yet handed back).
-  int64_t produced = 0;
-  int64_t taken = 0;
-  int64_t returned = 0;
-  bool ended = false;     // the thread read its last block
-  bool stopping = false;  // the reader is done with the stream
-  bool holding = false;   // the reader works on a block of the ring
+  // Blocks read from the stream, with their numbers found, taken by the
+  // reader, and handed back (the one the reader works on is taken but not
+  // yet handed back). Without a finder thread, a block is read and found
+  // at once.
+  int64_t blocksRead = 0;
+  int64_t blocksFound = 0;
+  int64_t blocksTaken = 0;
+  int64_t blocksReturned = 0;
+  bool readEnded = false;  // the last block is read
+  bool ended = false;      // and its numbers are found
+  bool stopping = false;   // the reader is done with the stream
+  bool holding = false;    // the reader works on a block of the ring
 };
 
 }  // namespace tessar

@@ -14,6 +14,9 @@ struct GuardedSolver {
   Solver solver;
   bool broken = false;
 
+  // The object behind a handle that the C interface gave out.
+  static GuardedSolver* of(void* handle) { return static_cast<GuardedSolver*>(handle); }
+
   // Runs call on the solver unless it is broken; returns its result, or
   // `otherwise` when the object is or becomes broken.
   template <class Result, class Call>
@@ -26,6 +29,15 @@ struct GuardedSolver {
     }
     broken = true;
     return otherwise;
+  }
+
+  // The same for a call without a result, which a broken object skips.
+  template <class Call>
+  void perform(Call call) {
+    run(0, [&](Solver& s) {
+      call(s);
+      return 0;
+    });
   }
 
   // A new object, or null when memory runs out already.

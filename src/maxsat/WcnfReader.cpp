@@ -43,6 +43,17 @@ Vector<Literal>& readyClause(ClauseLiterals& clause) {
   return literals;
 }
 
+// Skips whitespace and comment lines; returns the character that starts
+// the next item, negative at the end of the input.
+int skipComments(InputBuffer& in) {
+  for (;;) {
+    in.skipWhitespace();
+    int c = in.current();
+    if (c != 'c') return c;
+    in.skipLine();
+  }
+}
+
 bool isBlankOnLine(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Engine variables of the input variables of a classic file. The header's
@@ -89,11 +100,7 @@ class ClassicVariables {
 
 void MaxSatSolver::parse(gzFile input) {
   InputBuffer in(input);
-  for (;;) {
-    in.skipWhitespace();
-    if (in.current() != 'c') break;
-    in.skipLine();
-  }
+  skipComments(in);
   if (in.atEnd() || in.current() == 'p')
     readClassicFormat(in);
   else
@@ -115,13 +122,8 @@ void MaxSatSolver::readClassicFormat(InputBuffer& in) {
   ClauseLiterals clause(clauseSizeLimit);
 
   for (;;) {
-    in.skipWhitespace();
-    int c = in.current();
+    int c = skipComments(in);
     if (c < 0) break;
-    if (c == 'c') {
-      in.skipLine();
-      continue;
-    }
     if (c == 'p') {
       // A second header would renumber variables already in use.
       if (headerSeen) unexpectedChar(c);
@@ -192,13 +194,8 @@ void MaxSatSolver::readEvaluationFormat(InputBuffer& in) {
   ClauseLiterals clause(clauseSizeLimit);
 
   for (;;) {
-    in.skipWhitespace();
-    int c = in.current();
+    int c = skipComments(in);
     if (c < 0) break;
-    if (c == 'c') {
-      in.skipLine();
-      continue;
-    }
     int64_t weight = -1;
     if (c == 'h') {
       in.advance();

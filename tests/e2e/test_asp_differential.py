@@ -157,25 +157,24 @@ class AspDifferentialTest(TessarTestCase):
                 self.assertEqual(first.status, 20, msg=context)
         return len(expected)
 
-    def test_random_ground_programs(self):
-        sizes = [5] * 60 + [8] * 80 + [12] * 60 + [16] * 20
+    def compare_random(self, generate, sizes, label):
+        """One program of each size, from the seeds 0, 1, ...; the generator
+        makes both programs with answer sets and programs without."""
         found = 0
         for seed, atoms in enumerate(sizes):
-            text = asp_programs.random_program(random.Random(seed), atoms=atoms)
-            found += self.compare(text, "random program, seed %d" % seed, n_one=seed % 4 == 0) > 0
-        # The generator makes both kinds.
+            text = generate(random.Random(seed), atoms=atoms)
+            found += self.compare(text, "%s, seed %d" % (label, seed), n_one=seed % 4 == 0) > 0
         self.assertGreater(found, len(sizes) // 5)
         self.assertLess(found, len(sizes) - len(sizes) // 5)
+
+    def test_random_ground_programs(self):
+        sizes = [5] * 60 + [8] * 80 + [12] * 60 + [16] * 20
+        self.compare_random(asp_programs.random_program, sizes, "random program")
 
     def test_random_programs_with_loops_through_weight_rules(self):
         # Weight rules on loops and sharing heads, atom 1 heads, choices.
         sizes = [4] * 60 + [6] * 80 + [8] * 80 + [11] * 60 + [14] * 20
-        found = 0
-        for seed, atoms in enumerate(sizes):
-            text = asp_programs.random_ground_program(random.Random(seed), atoms=atoms)
-            found += self.compare(text, "random program with loops, seed %d" % seed, n_one=seed % 4 == 0) > 0
-        self.assertGreater(found, len(sizes) // 5)
-        self.assertLess(found, len(sizes) - len(sizes) // 5)
+        self.compare_random(asp_programs.random_ground_program, sizes, "random program with loops")
 
     def test_grounded_encodings(self):
         for name, encoding in sorted(ENCODINGS.items()):

@@ -45,11 +45,7 @@ def small_instances(seed, count):
 
 class AgainstBruteForce(tt.TessarTestCase):
     def check(self, instance, outcome):
-        expected = ms.brute_force_optimum(instance)
-        if expected is None:
-            self.assertEqual(outcome.kind, "unsat")
-        else:
-            self.assertEqual((outcome.kind, outcome.value), ("optimum", expected))
+        self.assertIsNone(ms.optimum_mismatch(outcome, ms.brute_force_optimum(instance), "brute force"))
 
     def test_configured_solver(self):
         for i, instance in enumerate(small_instances(20250101, 160)):
@@ -106,11 +102,7 @@ class AgainstCbc(tt.TessarTestCase):
             with self.subTest(i=i, instance=text):
                 result = solve(self, text)
                 outcome = ms.check_run(result.lines, result.status, instance)
-                expected = ms.cbc_optimum(instance)
-                if expected is None:
-                    self.assertEqual(outcome.kind, "unsat")
-                else:
-                    self.assertEqual((outcome.kind, outcome.value), ("optimum", expected))
+                self.assertIsNone(ms.optimum_mismatch(outcome, ms.cbc_optimum(instance), "cbc"))
 
 
 if __name__ == "__main__":

@@ -66,11 +66,7 @@ CONFIGURATIONS = [["-maxsat-strat=" + s] for s in STRATEGIES] + FAST_OPTIONS + F
 class EveryStrategy(tt.TessarTestCase):
     def check(self, instance, result):
         outcome = ms.check_run(result.lines, result.status, instance)
-        expected = ms.brute_force_optimum(instance)
-        if expected is None:
-            self.assertEqual(outcome.kind, "unsat")
-        else:
-            self.assertEqual((outcome.kind, outcome.value), ("optimum", expected))
+        self.assertIsNone(ms.optimum_mismatch(outcome, ms.brute_force_optimum(instance), "brute force"))
 
     def check_all(self, configurations, instances):
         """Every instance under every configuration, against brute force."""

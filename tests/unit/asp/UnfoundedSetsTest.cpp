@@ -10,6 +10,12 @@
 namespace asptest {
 namespace {
 
+// Explanation k of the unfounded sets found, as a list.
+std::vector<Literal> explanation(const AspSolver& s, int k) {
+  const cdcl::Vector<Literal>& literals = aspState(s).explanations[k];
+  return std::vector<Literal>(literals.begin(), literals.end());
+}
+
 // a :- b.  b :- a.  a :- c.  {c}.   (a = 2, b = 3, c = 4)
 const char* loopWithOutsideSupport = "1 2 1 0 3\n1 3 1 0 2\n1 2 1 0 4\n3 1 4 0 0";
 
@@ -28,7 +34,7 @@ TEST(AspUnfounded, LoopFallsWithItsOutsideSupport) {
   ASSERT_EQ(aspState(*s).explanations.size(), 1);
   EXPECT_EQ(aspState(*s).explanationIndex[var(*s, 2)], 0);
   EXPECT_EQ(aspState(*s).explanationIndex[var(*s, 3)], 0);
-  std::vector<Literal> reason(aspState(*s).explanations[0].begin(), aspState(*s).explanations[0].end());
+  std::vector<Literal> reason = explanation(*s, 0);
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
   EXPECT_EQ(s->levelOf(var(*s, 2)), 1);
 }
@@ -60,8 +66,7 @@ TEST(AspUnfounded, TrueUnfoundedAtomIsAConflictExplainedByTheFalseSupport) {
   ASSERT_GE(aspState(*s).conflictExplanation, 0);
   const Literal conflictLiteral = pbState(*s).conflictLiteral;
   EXPECT_TRUE(conflictLiteral == neg(*s, 2) || conflictLiteral == neg(*s, 3));
-  std::vector<Literal> reason(aspState(*s).explanations[aspState(*s).conflictExplanation].begin(),
-                              aspState(*s).explanations[aspState(*s).conflictExplanation].end());
+  std::vector<Literal> reason = explanation(*s, aspState(*s).conflictExplanation);
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
 
   // Conflict analysis learns that a true forbids c false: the clause (not a, c).
@@ -157,7 +162,7 @@ TEST(AspUnfounded, OnlyUnfoundedAtomsJoinAnUnfoundedSet) {
   EXPECT_TRUE(isFalseAtom(*s, 3));
   EXPECT_TRUE(isOpenAtom(*s, 4));  // still supported by b
   ASSERT_EQ(aspState(*s).explanations.size(), 1);
-  std::vector<Literal> reason(aspState(*s).explanations[0].begin(), aspState(*s).explanations[0].end());
+  std::vector<Literal> reason = explanation(*s, 0);
   std::sort(reason.begin(), reason.end());
   std::vector<Literal> expected = {pos(*s, 5), pos(*s, 7)};
   std::sort(expected.begin(), expected.end());
@@ -186,7 +191,7 @@ TEST(AspUnfounded, WeightRuleOnALoopIsASourceOnlyWithEnoughOutsideWeight) {
   EXPECT_TRUE(isFalseAtom(*s, 2));
   EXPECT_TRUE(isFalseAtom(*s, 3));
   ASSERT_EQ(aspState(*s).explanations.size(), 1);
-  std::vector<Literal> reason(aspState(*s).explanations[0].begin(), aspState(*s).explanations[0].end());
+  std::vector<Literal> reason = explanation(*s, 0);
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 4)});
 }
 
@@ -198,8 +203,7 @@ TEST(AspUnfounded, TrueHeadOfAWeightRuleLosingItsOutsideWeightIsAConflict) {
   s->enqueue(neg(*s, 5));
   EXPECT_EQ(propagateAll(*s), cdcl::frontEndConflict);
   ASSERT_GE(aspState(*s).conflictExplanation, 0);
-  std::vector<Literal> reason(aspState(*s).explanations[aspState(*s).conflictExplanation].begin(),
-                              aspState(*s).explanations[aspState(*s).conflictExplanation].end());
+  std::vector<Literal> reason = explanation(*s, aspState(*s).conflictExplanation);
   EXPECT_EQ(reason, std::vector<Literal>{pos(*s, 5)});
 }
 

@@ -148,7 +148,8 @@ bool numberAt(const std::string& text, size_t& offset, int64_t& value) {
 // before a number or from the number itself, and after skipped lines.
 TEST(FrontendReadAhead, NumbersReadFromAnyPositionAreThoseOfTheText) {
   const std::string text = randomText(4, 3000);
-  // Plain input, where the numbers are found ahead, and compressed input.
+  // Plain input, whose numbers the reading thread finds, and compressed
+  // input, whose numbers a second thread finds.
   for (int32_t block : {64, 4093, 65536, 4096}) {
     std::mt19937 random{unsigned(block)};
     TextStream file(block % 2 == 0 && block < 65536 ? gzipped(text) : text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "PbTestSupport.h"
@@ -19,6 +20,18 @@ std::vector<int> sortedDimacs(const cdcl::Vector<Literal>& literals) {
 
 void clearMarks(PseudoBooleanSolver& s) {
   for (int v = 0; v < s.variableCount(); v++) s.clearAnalysisMark(v);
+}
+
+// At least 2 of (a, b, c), and the decision d at level 1, which makes a
+// and b false (clauses not d or not a, not d or not b): propagation then
+// finds the record in conflict.
+void decideIntoRecordConflict(std::unique_ptr<PseudoBooleanSolver>& s) {
+  s = makeSolver(4);
+  CardinalityConstraint c = cardinality({1, 2, 3}, 2);
+  ASSERT_TRUE(s->addAtLeast(c));
+  ASSERT_TRUE(addClause(*s, {-4, -1}));
+  ASSERT_TRUE(addClause(*s, {-4, -2}));
+  decide(*s, 4);
 }
 
 // At least 2 of (a, b, c) with a decided false at level 1 implies b and c,
@@ -73,12 +86,8 @@ TEST(PbExplanation, LowerLevelLiteralsGoIntoTheLearntClause) {
 }
 
 TEST(PbExplanation, ConflictIsTheLiteralAndTheWholeList) {
-  auto s = makeSolver(4);
-  CardinalityConstraint c = cardinality({1, 2, 3}, 2);
-  ASSERT_TRUE(s->addAtLeast(c));
-  ASSERT_TRUE(addClause(*s, {-4, -1}));
-  ASSERT_TRUE(addClause(*s, {-4, -2}));
-  decide(*s, 4);
+  std::unique_ptr<PseudoBooleanSolver> s;
+  ASSERT_NO_FATAL_FAILURE(decideIntoRecordConflict(s));
   ASSERT_EQ(propagateAll(*s), cdcl::frontEndConflict);
 
   cdcl::Vector<Literal> learnt;
@@ -97,12 +106,8 @@ TEST(PbExplanation, ConflictIsTheLiteralAndTheWholeList) {
 // The engine's analysis through the hooks: the conflict above resolves to
 // the negation of the decision.
 TEST(PbExplanation, AnalysisLearnsTheDecisionsNegation) {
-  auto s = makeSolver(4);
-  CardinalityConstraint c = cardinality({1, 2, 3}, 2);
-  ASSERT_TRUE(s->addAtLeast(c));
-  ASSERT_TRUE(addClause(*s, {-4, -1}));
-  ASSERT_TRUE(addClause(*s, {-4, -2}));
-  decide(*s, 4);
+  std::unique_ptr<PseudoBooleanSolver> s;
+  ASSERT_NO_FATAL_FAILURE(decideIntoRecordConflict(s));
   const ClauseRef conflict = propagateAll(*s);
   ASSERT_EQ(conflict, cdcl::frontEndConflict);
   cdcl::Vector<Literal> learnt;

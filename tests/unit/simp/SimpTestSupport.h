@@ -2,7 +2,9 @@
 // DIMACS numbers (support/Literals.h).
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "simp/SimpSolver.h"
@@ -48,6 +50,25 @@ inline int liveOccurrences(cdcl::SimpSolver& s, Variable v) {
   for (int i = 0; i < list.size(); i++)
     if (isLive(s, list[i])) count++;
   return count;
+}
+
+// Number of live clauses in the clause list.
+inline int liveClauseCount(const cdcl::SimpSolver& s) {
+  int count = 0;
+  for (int i = 0; i < engineState(s).clauses.size(); i++) count += isLive(s, engineState(s).clauses[i]);
+  return count;
+}
+
+// The live clauses of the clause list, each one's literals sorted.
+inline std::multiset<std::vector<int>> liveClauses(const cdcl::SimpSolver& s) {
+  std::multiset<std::vector<int>> result;
+  for (int i = 0; i < engineState(s).clauses.size(); i++) {
+    if (!isLive(s, engineState(s).clauses[i])) continue;
+    std::vector<int> lits = clauseLiterals(s, engineState(s).clauses[i]);
+    std::sort(lits.begin(), lits.end());
+    result.insert(lits);
+  }
+  return result;
 }
 
 }  // namespace simptest

@@ -13,6 +13,12 @@
 // A reference member bound to the field of the same name of `layer`.
 #define LAYER_FIELD(name) decltype(Layer::name)& name = layer.name
 
+// The view of a layer's state from a solver, and from a const solver, which
+// tests only read through.
+#define LAYER_VIEW(function, Access)                             \
+  inline Access function(Access::Layer& s) { return Access{s}; } \
+  inline Access function(const Access::Layer& s) { return Access{const_cast<Access::Layer&>(s)}; }
+
 namespace cdcl {
 
 struct SolverTestAccess {
@@ -106,9 +112,7 @@ struct SolverTestAccess {
   LAYER_FIELD(removedLearnts);
   ActivityOrder decisionOrder() const { return layer.decisionOrder(); }
 };
-inline SolverTestAccess engineState(Solver& s) { return SolverTestAccess{s}; }
-// Tests only read through a view of a const solver.
-inline SolverTestAccess engineState(const Solver& s) { return SolverTestAccess{const_cast<Solver&>(s)}; }
+LAYER_VIEW(engineState, SolverTestAccess)
 
 struct SimpTestAccess {
   using Layer = SimpSolver;
@@ -134,9 +138,7 @@ struct SimpTestAccess {
   LAYER_FIELD(touchedCount);
   LAYER_FIELD(rootUnitProbe);
 };
-inline SimpTestAccess simpState(SimpSolver& s) { return SimpTestAccess{s}; }
-// Tests only read through a view of a const solver.
-inline SimpTestAccess simpState(const SimpSolver& s) { return SimpTestAccess{const_cast<SimpSolver&>(s)}; }
+LAYER_VIEW(simpState, SimpTestAccess)
 
 }  // namespace cdcl
 
@@ -161,11 +163,7 @@ struct PseudoBooleanTestAccess {
   LAYER_FIELD(conflictLiteral);
   LAYER_FIELD(termPosition);
 };
-inline PseudoBooleanTestAccess pbState(PseudoBooleanSolver& s) { return PseudoBooleanTestAccess{s}; }
-// Tests only read through a view of a const solver.
-inline PseudoBooleanTestAccess pbState(const PseudoBooleanSolver& s) {
-  return PseudoBooleanTestAccess{const_cast<PseudoBooleanSolver&>(s)};
-}
+LAYER_VIEW(pbState, PseudoBooleanTestAccess)
 
 struct MaxSatTestAccess {
   using Layer = MaxSatSolver;
@@ -207,9 +205,7 @@ struct MaxSatTestAccess {
   LAYER_FIELD(relaxationPairing);
   LAYER_FIELD(exclusiveGroupPercent);
 };
-inline MaxSatTestAccess maxsatState(MaxSatSolver& s) { return MaxSatTestAccess{s}; }
-// Tests only read through a view of a const solver.
-inline MaxSatTestAccess maxsatState(const MaxSatSolver& s) { return MaxSatTestAccess{const_cast<MaxSatSolver&>(s)}; }
+LAYER_VIEW(maxsatState, MaxSatTestAccess)
 
 struct AspTestAccess {
   using Layer = AspSolver;
@@ -252,10 +248,9 @@ struct AspTestAccess {
   LAYER_FIELD(wantedAnswers);
   LAYER_FIELD(clauseBuffer);
 };
-inline AspTestAccess aspState(AspSolver& s) { return AspTestAccess{s}; }
-// Tests only read through a view of a const solver.
-inline AspTestAccess aspState(const AspSolver& s) { return AspTestAccess{const_cast<AspSolver&>(s)}; }
+LAYER_VIEW(aspState, AspTestAccess)
 
 }  // namespace tessar
 
 #undef LAYER_FIELD
+#undef LAYER_VIEW
