@@ -72,6 +72,7 @@ void ClauseArena::slideRelocatedClauses() {
   if (region != nullptr) {
     memory = static_cast<uint32_t*>(region);
     capacity = kept;
+    if (populatedWords > capacity) populatedWords = capacity > populatedFrom ? capacity : populatedFrom;
   }
 }
 

@@ -15,6 +15,9 @@
 #if defined(__linux__) && !defined(TESSAR_ARENA_ON_HEAP)
 #define TESSAR_ARENA_IN_PAGES 1
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #endif
 #if defined(TESSAR_ARENA_IN_PAGES) && defined(__GLIBC__)
 #include <malloc.h>
@@ -39,6 +42,19 @@ void releaseArenaMemory(void* region, size_t bytes) {
   if (region != nullptr) munmap(region, bytes);
 }
 
+void populateArenaMemory(void* begin, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (uintptr_t(begin) + page - 1) & ~(page - 1);
+  const uintptr_t last = (uintptr_t(begin) + bytes) & ~(page - 1);
+  // Systems without the advice refuse it; the pages then arrive on first use.
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
 bool arenaMemoryArrivesZeroed() { return true; }
 
 void returnFreeHeapPages() {
@@ -54,6 +70,8 @@ void* reserveArenaMemory(size_t bytes) { return std::malloc(bytes); }
 void* resizeArenaMemory(void* region, size_t, size_t newBytes) { return std::realloc(region, newBytes); }
 
 void releaseArenaMemory(void* region, size_t) { std::free(region); }
+
+void populateArenaMemory(void*, size_t) {}
 
 bool arenaMemoryArrivesZeroed() { return false; }
 

@@ -76,11 +76,13 @@ void ClauseArena::reserveWords(uint32_t needed) {
 void ClauseArena::moveFrom(ClauseArena& other) {
   releaseArenaMemory(memory, size_t(capacity) * sizeof(uint32_t));
   memory = other.memory;
+  populatedWords = other.populatedWords;
   size = other.size;
   capacity = other.capacity;
   wasted = other.wasted;
   withSignatures = other.withSignatures;
   other.memory = nullptr;
+  other.populatedWords = populatedFrom;
   other.size = 0;
   other.capacity = 0;
   other.wasted = 0;
@@ -92,12 +94,23 @@ ClauseRef ClauseArena::allocate(const Literal* literals, int count, bool learnt)
   uint32_t words = 3 + uint32_t(count) + (trailing ? 1 : 0);
   uint32_t newSize = size + words;
   if (newSize < size) throw OutOfMemoryException();  // 32-bit wrap
-  reserveWords(newSize);
+  if (newSize > capacity) reserveWords(newSize);
+  if (newSize > populatedWords) populateAhead(newSize);
 
   ClauseRef ref = size;
   size = newSize;
   initialise(ref, literals, count, learnt);
   return ref;
+}
+
+// An arena filled clause after clause (an input being read) would take its
+// pages one fault at a time; the next stretch is made present in one call.
+// Small arenas are left alone, so the stretch never adds much to a peak.
+void ClauseArena::populateAhead(uint32_t needed) {
+  const uint32_t from = populatedWords > size ? populatedWords : size;
+  const uint64_t end = std::min(uint64_t(needed) + populatedStretch, uint64_t(capacity));
+  if (end > from) populateArenaMemory(memory + from, size_t(end - from) * sizeof(uint32_t));
+  populatedWords = uint32_t(end);
 }
 
 void ClauseArena::initialise(ClauseRef ref, const Literal* literals, int count, bool learnt) {
@@ -118,11 +131,20 @@ void ClauseArena::initialise(ClauseRef ref, const Literal* literals, int count, 
   c.unusedBits2 = 0;
   c.lbd = 0;
   c.unusedBits3 = 0;
-  if (count > 0) std::memcpy(c.literals(), literals, size_t(count) * sizeof(Literal));
-  if (learnt)
-    c.activity() = 0.0f;
-  else if (trailing)
-    c.signature() = c.computeSignature();
+  Literal* const stored = c.literals();
+  if (learnt || !trailing) {
+    if (count > 0) std::memcpy(stored, literals, size_t(count) * sizeof(Literal));
+    if (learnt) c.activity() = 0.0f;
+    return;
+  }
+  // An input clause with its signature: both in one pass over the literals
+  // (most input clauses are short, and a call to copy them costs more).
+  uint32_t signature = 0;
+  for (int i = 0; i < count; i++) {
+    stored[i] = literals[i];
+    signature |= 1u << (uint32_t(variableOf(literals[i])) & 31);
+  }
+  c.signature() = signature;
 }
 
 void ClauseArena::relocate(ClauseRef& ref, ClauseArena& target) {

@@ -139,6 +139,13 @@ class ClauseArena {
   void scatterInto(ClauseArena& target) const;
   void restoreFirstWords();
 
+  // Large arenas are filled a stretch of pages at a time (populateAhead);
+  // the words below this mark are known to be present.
+  static constexpr uint32_t populatedFrom = 1u << 22;     // words (16 MiB)
+  static constexpr uint32_t populatedStretch = 1u << 19;  // words (2 MiB)
+  void populateAhead(uint32_t needed);
+  uint32_t populatedWords = populatedFrom;
+
   bool planning = false;
   uint32_t plannedReserve = 0;
   // While planning: the first word after the header of each clause placed,
@@ -150,9 +157,42 @@ class ClauseArena {
 // sorting procedure gives the same result. Input clauses are mostly short and
 // every one is sorted on arrival: those take an inline insertion sort.
 void sortManyLiterals(Literal* literals, int count);
+// The shortest ones go through compare-exchange networks without branches:
+// on random literals the insertion sort's branches go either way.
+inline void orderPair(Literal& a, Literal& b) {
+  const Literal low = a < b ? a : b;
+  const Literal high = a < b ? b : a;
+  a = low;
+  b = high;
+}
 inline void sortLiterals(Literal* literals, int count) {
   if (count > 12) {
     sortManyLiterals(literals, count);
+    return;
+  }
+  if (count <= 4) {
+    if (count == 2) {
+      orderPair(literals[0], literals[1]);
+    } else if (count == 3) {
+      Literal a = literals[0], b = literals[1], c = literals[2];
+      orderPair(a, b);
+      orderPair(b, c);
+      orderPair(a, b);
+      literals[0] = a;
+      literals[1] = b;
+      literals[2] = c;
+    } else if (count == 4) {
+      Literal a = literals[0], b = literals[1], c = literals[2], d = literals[3];
+      orderPair(a, b);
+      orderPair(c, d);
+      orderPair(a, c);
+      orderPair(b, d);
+      orderPair(b, c);
+      literals[0] = a;
+      literals[1] = b;
+      literals[2] = c;
+      literals[3] = d;
+    }
     return;
   }
   for (int i = 1; i < count; i++) {

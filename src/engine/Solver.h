@@ -154,8 +154,11 @@ class Solver : public Clone {
   void watchClauseSingle(ClauseRef ref);
   void unwatchClauseSingle(ClauseRef ref, bool strict);
 
-  void attachInBulk();
   void addWatches(const Clause& c, ClauseRef ref);
+  // BulkAttach.cpp: attachCounted takes the clauses [first, end) of a large
+  // batch; false, having watched none, where its slots would not fit.
+  void attachInBulk();
+  bool attachCounted(int first, int end);
   // Purges and trims every watch list and gives the freed pages back;
   // compaction calls it first, so that the room given back can hold the
   // compacted clauses.

@@ -57,13 +57,18 @@ void WatchStore::reserveHeaders(int n) {
   headerCapacity = int(grown);
 }
 
+int64_t WatchStore::grownCapacity(int64_t cap, int64_t needed) {
+  const int64_t step = ((cap >> 1) + 2) & ~int64_t(1);
+  const int64_t wanted = (needed - cap + 1) & ~int64_t(1);
+  return cap + (wanted > step ? wanted : step);
+}
+
 void WatchStore::growList(Literal l, int needed) {
   WatchList& list = lists[l];
-  const int64_t step = ((int64_t(list.cap) >> 1) + 2) & ~int64_t(1);
-  const int64_t wanted = (int64_t(needed) - list.cap + 1) & ~int64_t(1);
-  const int64_t increase = wanted > step ? wanted : step;
-  if (increase > int64_t(INT32_MAX) - list.cap) throw OutOfMemoryException();
-  const uint32_t newCap = uint32_t(list.cap + increase);
+  const int64_t grown = grownCapacity(list.cap, needed);
+  if (grown > int64_t(INT32_MAX)) throw OutOfMemoryException();
+  const int64_t increase = grown - list.cap;
+  const uint32_t newCap = uint32_t(grown);
 
   // The last block grows where it is.
   if (list.cap > 0 && blockOf(list) + 1 + size_t(list.cap) == used) {
@@ -82,6 +87,60 @@ void WatchStore::growList(Literal l, int needed) {
   if (list.cap > 0) makeHole(blockOf(list), 1 + size_t(list.cap));
   list.data = entries;
   list.cap = int32_t(newCap);
+}
+
+// The headers of the lists that gain entries are all written in filling.
+// Where they fill long runs of pages, those pages are made present in one
+// call per run rather than faulted in one by one (and twice over, since a
+// first read maps the shared zero page).
+void WatchStore::populateHeadersOf(const uint32_t* added) {
+  constexpr size_t pageBytes = 4096;
+  constexpr size_t minimumRun = 8;  // pages
+  size_t runStart = 0;
+  size_t runEnd = 0;  // the run is the pages [runStart, runEnd)
+  auto populateRun = [&] {
+    if (runEnd - runStart >= minimumRun)
+      populateArenaMemory(reinterpret_cast<char*>(lists) + runStart * pageBytes, (runEnd - runStart) * pageBytes);
+  };
+  for (int l = 0; l < count; l++) {
+    if (added[l] == 0) continue;
+    const size_t page = size_t(l) * sizeof(WatchList) / pageBytes;
+    if (page > runEnd) {
+      populateRun();
+      runStart = page;
+    }
+    runEnd = page + 1;
+  }
+  populateRun();
+}
+
+bool WatchStore::prepareFilling(uint32_t* added) {
+  populateHeadersOf(added);
+  // The blocks of the lists that grow go to the end of the region (all but
+  // possibly the last block, which grows in place): at most this many slots.
+  size_t growth = 0;
+  for (int l = 0; l < count; l++) {
+    if (added[l] == 0) continue;
+    const int64_t needed = int64_t(lists[l].count) + added[l];
+    if (needed > int64_t(INT32_MAX)) throw OutOfMemoryException();
+    if (needed > lists[l].cap) growth += 1 + size_t(grownCapacity(lists[l].cap, needed));
+  }
+  if (used + growth > size_t(UINT32_MAX)) return false;
+  // One growth of the region, and its new pages made present in one go: the
+  // block headers alone write every one of them.
+  ensureRoom(growth);
+  populateArenaMemory(region + used, growth * slotBytes);
+  for (int l = 0; l < count; l++) {
+    if (added[l] == 0) continue;
+    reserve(l, lists[l].count + int(added[l]));
+    added[l] = uint32_t(size_t(lists[l].data - region) + size_t(lists[l].count));
+  }
+  return true;
+}
+
+void WatchStore::finishFilling(const uint32_t* nextSlots) {
+  for (int l = 0; l < count; l++)
+    if (nextSlots[l] != 0) lists[l].count = int32_t(nextSlots[l] - uint32_t(lists[l].data - region));
 }
 
 void WatchStore::makeHole(size_t slot, size_t slots) {

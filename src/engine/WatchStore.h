@@ -101,6 +101,19 @@ class WatchStore {
   void compactIfWasteful() {
     if (holeSlots > minimumHoles && holeSlots * 4 > used) compactFrom(firstHole, 3);
   }
+  // Filling many lists at once (attaching many clauses). `added` gives, per
+  // literal, how many entries its list is about to gain. prepareFilling
+  // grows those lists in literal order, as reserving them one after another
+  // does, and replaces each nonzero count by the slot where the list's next
+  // entry goes (never slot 0, which holds a block header). The entries are
+  // then written with fill, with no other change to the store in between,
+  // and finishFilling takes the lists' new sizes from the slots reached.
+  // Returns false, changing nothing, where the slots would not fit in 32 bits.
+  bool prepareFilling(uint32_t* added);
+  void fill(uint32_t& slot, const WatchEntry& entry) { region[slot++] = entry; }
+  const WatchEntry* slotAddress(uint32_t slot) const { return region + slot; }
+  void finishFilling(const uint32_t* nextSlots);
+
   // Slots (entry-sized) in use, block headers and holes included; and the
   // slots of the holes alone.
   size_t slotsInUse() const { return used; }
@@ -121,11 +134,14 @@ class WatchStore {
   // Trims the lists whose room exceeds `slack` times what they hold.
   void compactFrom(size_t start, uint32_t slack);
   void growList(Literal l, int needed);
+  // The capacity growList gives a list of capacity `cap` that needs `needed`.
+  static int64_t grownCapacity(int64_t cap, int64_t needed);
   void makeHole(size_t slot, size_t slots);
   void ensureRoom(size_t slots);
   void resizeRegion(size_t slots);
   void pointListsAtBlocks();
   void reserveHeaders(int n);
+  void populateHeadersOf(const uint32_t* added);
 
   WatchList* lists = nullptr;
   int count = 0;

@@ -42,47 +42,6 @@ void Solver::addWatches(const Clause& c, ClauseRef ref) {
   family.push(negate(c[1]), WatchEntry{ref, c[0]});
 }
 
-void Solver::attachInBulk() {
-  const int first = attachedInputCount;
-  attachedInputCount = clauses.size();
-  // Each list grows once, to its final length, before the entries go in.
-  // Counting needs a table per literal: only worth it for many clauses.
-  if (int64_t(clauses.size() - first) * 4 > int64_t(longWatches.literalCount())) {
-    Vector<int32_t> longCounts(longWatches.literalCount(), 0);
-    Vector<int32_t> binaryCounts(binaryWatches.literalCount(), 0);
-    for (int i = first; i < clauses.size(); i++) {
-      const Clause& c = arena[clauses[i]];
-      Vector<int32_t>& counts = c.size == 2 ? binaryCounts : longCounts;
-      counts[negate(c[0])]++;
-      counts[negate(c[1])]++;
-    }
-    for (Literal l = 0; l < longCounts.size(); l++) {
-      if (longCounts[l] > 0) longWatches.reserve(l, longWatches[l].size() + longCounts[l]);
-      if (binaryCounts[l] > 0) binaryWatches.reserve(l, binaryWatches[l].size() + binaryCounts[l]);
-    }
-  }
-  // Random lists: their headers are fetched ahead, and the places the
-  // entries go to a little less far ahead.
-  constexpr int headerDistance = 16;
-  constexpr int entryDistance = 8;
-  auto familyOf = [this](const Clause& c) -> WatchFamily& { return c.size == 2 ? binaryWatches : longWatches; };
-  for (int i = first; i < clauses.size(); i++) {
-    if (i + headerDistance < clauses.size()) {
-      const Clause& ahead = arena[clauses[i + headerDistance]];
-      WatchFamily& family = familyOf(ahead);
-      __builtin_prefetch(&family[negate(ahead[0])]);
-      __builtin_prefetch(&family[negate(ahead[1])]);
-    }
-    if (i + entryDistance < clauses.size()) {
-      const Clause& ahead = arena[clauses[i + entryDistance]];
-      WatchFamily& family = familyOf(ahead);
-      __builtin_prefetch(family[negate(ahead[0])].end(), 1);
-      __builtin_prefetch(family[negate(ahead[1])].end(), 1);
-    }
-    addWatches(arena[clauses[i]], clauses[i]);
-  }
-}
-
 void Solver::trimWatchLists() {
   attachPendingClauses();
   for (WatchFamily* family : {&longWatches, &binaryWatches, &singleWatches}) {

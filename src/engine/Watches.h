@@ -30,6 +30,8 @@ class WatchFamily {
   void reserve(Literal l, int n) { lists.reserve(l, n); }
   void releaseList(Literal l) { lists.releaseList(l); }
   const WatchStore& store() const { return lists; }
+  // Filling many lists at once: see WatchStore::prepareFilling.
+  WatchStore& storeForFilling() { return lists; }
 
   void markDirty(Literal l) {
     if (!dirty[l]) {

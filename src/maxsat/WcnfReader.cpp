@@ -71,6 +71,9 @@ class ClassicVariables {
   }
 
   Variable engineVariable(int64_t index) {
+    // The common case first, without reading the tables: an index of the
+    // unbroken run of input variables that starts at 0.
+    if (index < ownPrefix) return Variable(index);
     if (index < moved.size() && moved[int(index)] >= 0) return moved[int(index)];
     if (index >= solver.variableCount()) {
       createUpTo(index + 1);
@@ -89,9 +92,13 @@ class ClassicVariables {
     solver.addVariable();
     ownIndex.growTo(solver.variableCount(), 0);
     ownIndex[solver.variableCount() - 1] = 1;
+    if (ownPrefix == solver.variableCount() - 1) ownPrefix++;
   }
 
   MaxSatSolver& solver;
+  // Engine variables 0 .. ownPrefix - 1 are all the input variables of
+  // their own index (and none was ever moved).
+  int64_t ownPrefix = 0;
   Vector<uint8_t> ownIndex;  // by engine variable: 1 when it is the input variable of that index
   Vector<Variable> moved;    // by input index: the fresh engine variable, or -1
 };

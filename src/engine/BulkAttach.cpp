@@ -1,0 +1,136 @@
+// Watching the stored but unwatched input clauses in one pass.
+//
+// A large batch (a whole input) is counted first: every list then grows once,
+// to its final length, and a second pass writes each entry straight to its
+// list's next slot. The slots are kept in a table of four bytes per literal
+// in place of the counts, so the second pass reads that small table rather
+// than the 16-byte list headers. A small batch is attached one clause at a
+// time. Either way the lists come out exactly as attaching each clause on
+// arrival leaves them. Written for speed: in a large input every entry goes
+// to a random place.
+#include <cstring>
+
+#include "engine/ArenaMemory.h"
+#include "engine/Solver.h"
+
+namespace cdcl {
+
+namespace {
+
+// A table of one 32-bit number per literal, zero at first. Its memory comes
+// from the system in whole pages where it can, so the pages of literals that
+// no entry touches (binary lists in an input without binary clauses) are
+// never made present.
+class LiteralTable {
+ public:
+  explicit LiteralTable(int literals) : bytes(size_t(literals > 0 ? literals : 1) * sizeof(uint32_t)) {
+    table = static_cast<uint32_t*>(reserveArenaMemory(bytes));
+    if (table == nullptr) throw OutOfMemoryException();
+    if (!arenaMemoryArrivesZeroed()) std::memset(table, 0, bytes);
+  }
+  LiteralTable(const LiteralTable&) = delete;
+  LiteralTable& operator=(const LiteralTable&) = delete;
+  ~LiteralTable() { releaseArenaMemory(table, bytes); }
+  uint32_t* begin() { return table; }
+
+ private:
+  size_t bytes;
+  uint32_t* table;
+};
+
+// How far ahead the passes fetch: the table entries of a later clause, and
+// a little less far ahead the places its entries go to.
+constexpr int tableDistance = 16;
+constexpr int entryDistance = 8;
+
+}  // namespace
+
+void Solver::attachInBulk() {
+  const int first = attachedInputCount;
+  const int end = clauses.size();
+  // Counting needs a table per literal: only worth it for many clauses.
+  if (int64_t(end - first) * 4 > int64_t(longWatches.literalCount()) && attachCounted(first, end)) {
+    attachedInputCount = end;
+    return;
+  }
+  attachedInputCount = end;
+  auto familyOf = [this](const Clause& c) -> WatchFamily& { return c.size == 2 ? binaryWatches : longWatches; };
+  for (int i = first; i < end; i++) {
+    if (i + tableDistance < end) {
+      const Clause& ahead = arena[clauses[i + tableDistance]];
+      WatchFamily& family = familyOf(ahead);
+      __builtin_prefetch(&family[negate(ahead[0])]);
+      __builtin_prefetch(&family[negate(ahead[1])]);
+    }
+    if (i + entryDistance < end) {
+      const Clause& ahead = arena[clauses[i + entryDistance]];
+      WatchFamily& family = familyOf(ahead);
+      __builtin_prefetch(family[negate(ahead[0])].end(), 1);
+      __builtin_prefetch(family[negate(ahead[1])].end(), 1);
+    }
+    addWatches(arena[clauses[i]], clauses[i]);
+  }
+}
+
+bool Solver::attachCounted(int first, int end) {
+  const ClauseRef* const refs = clauses.begin();
+  const uint32_t* const memory = arena.memory;
+  // Both families have a list for every literal.
+  LiteralTable longTable(longWatches.literalCount());
+  LiteralTable binaryTable(binaryWatches.literalCount());
+  uint32_t* const longCounts = longTable.begin();
+  uint32_t* const binaryCounts = binaryTable.begin();
+  for (int i = first; i < end; i++) {
+    if (i + tableDistance < end) {
+      const Clause& ahead = arena[refs[i + tableDistance]];
+      uint32_t* const counts = ahead.size == 2 ? binaryCounts : longCounts;
+      __builtin_prefetch(&counts[negate(ahead[0])], 1);
+      __builtin_prefetch(&counts[negate(ahead[1])], 1);
+    }
+    const Clause& c = *reinterpret_cast<const Clause*>(memory + refs[i]);
+    uint32_t* const counts = c.size == 2 ? binaryCounts : longCounts;
+    counts[negate(c[0])]++;
+    counts[negate(c[1])]++;
+  }
+
+  // The counts become the slots where the entries go.
+  WatchStore& longStore = longWatches.storeForFilling();
+  WatchStore& binaryStore = binaryWatches.storeForFilling();
+  if (!longStore.prepareFilling(longCounts)) return false;
+  if (!binaryStore.prepareFilling(binaryCounts)) {
+    longStore.finishFilling(longCounts);  // nothing written: the sizes stay
+    return false;
+  }
+  uint32_t* const longSlots = longCounts;
+  uint32_t* const binarySlots = binaryCounts;
+  for (int i = first; i < end; i++) {
+    if (i + tableDistance < end) {
+      const Clause& ahead = arena[refs[i + tableDistance]];
+      uint32_t* const slots = ahead.size == 2 ? binarySlots : longSlots;
+      __builtin_prefetch(&slots[negate(ahead[0])]);
+      __builtin_prefetch(&slots[negate(ahead[1])]);
+    }
+    if (i + entryDistance < end) {
+      const Clause& ahead = arena[refs[i + entryDistance]];
+      const bool binary = ahead.size == 2;
+      const uint32_t* const slots = binary ? binarySlots : longSlots;
+      const WatchStore& store = binary ? binaryStore : longStore;
+      __builtin_prefetch(store.slotAddress(slots[negate(ahead[0])]), 1);
+      __builtin_prefetch(store.slotAddress(slots[negate(ahead[1])]), 1);
+    }
+    const ClauseRef ref = refs[i];
+    const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+    const bool binary = c.size == 2;
+    uint32_t* const slots = binary ? binarySlots : longSlots;
+    WatchStore& store = binary ? binaryStore : longStore;
+    const Literal l0 = c[0];
+    const Literal l1 = c[1];
+    store.fill(slots[negate(l0)], WatchEntry{ref, l1});
+    store.fill(slots[negate(l1)], WatchEntry{ref, l0});
+  }
+  longStore.finishFilling(longSlots);
+  binaryStore.finishFilling(binarySlots);
+  return true;
+}
+
+}  // namespace cdcl
