@@ -33,6 +33,7 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   // numbers. Where it cannot start, the reading thread finds them itself.
   if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding);
   if (readAhead->findingRunning) readAhead->byteRing = byteSlots;
+  for (int slot = readAhead->byteRing - 1; slot >= 0; slot--) readAhead->freeSlots[readAhead->freeCount++] = slot;
   readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading);
   if (!readAhead->readingRunning) {
     delete readAhead;
@@ -70,7 +71,9 @@ void ReadAhead::stop() {
     std::lock_guard<std::mutex> guard(lock);
     stopping = true;
   }
-  changed.notify_all();
+  slotFreed.notify_all();
+  blockRead.notify_all();
+  blockFound.notify_all();
   if (readingRunning) pthread_join(readingThread, nullptr);
   if (findingRunning) pthread_join(findingThread, nullptr);
   readingRunning = findingRunning = false;
@@ -79,9 +82,9 @@ void ReadAhead::stop() {
 // A thread that is done stays until it is told to stop, and ends only to
 // be waited for: when the process ends first, no thread has ended without
 // being waited for (which thread checkers report as leaked).
-void ReadAhead::waitForStop() {
+void ReadAhead::waitForStop(std::condition_variable& stopped) {
   std::unique_lock<std::mutex> guard(lock);
-  changed.wait(guard, [this] { return stopping; });
+  stopped.wait(guard, [this] { return stopping; });
 }
 
 void* ReadAhead::runReading(void* self) {
@@ -97,14 +100,15 @@ void* ReadAhead::runFinding(void* self) {
 void ReadAhead::readStream() {
   // Set before this thread started, and changed only once it has ended.
   const bool findsNumbers = !findingRunning;
-  const int ahead = byteRing;
   for (;;) {
+    int slot;
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this, ahead] { return stopping || blocksRead - blocksReturned < ahead; });
+      slotFreed.wait(guard, [this] { return stopping || freeCount > 0; });
       if (stopping) return;
+      slot = freeSlots[--freeCount];
+      slotOfBlock[blocksRead % byteSlots] = slot;
     }
-    const int slot = int(blocksRead % ahead);
     int count = gzread(stream, ring[slot], unsigned(blockSize));
     // A truncated compressed stream is not a failed read for gzread; its
     // error state tells it apart from a clean end.
@@ -124,8 +128,8 @@ void ReadAhead::readStream() {
       readEnded = last;
       ended = last && findsNumbers;
     }
-    changed.notify_all();
-    if (last) return waitForStop();
+    (findsNumbers ? blockFound : blockRead).notify_one();
+    if (last) return waitForStop(slotFreed);
   }
 }
 
@@ -134,14 +138,13 @@ void ReadAhead::findNumbersAhead() {
     bool last;
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this] {
+      blockRead.wait(guard, [this] {
         return stopping || (blocksFound < blocksRead && blocksFound - blocksReturned < tokenSlots);
       });
       if (stopping) return;
       last = readEnded && blocksFound + 1 == blocksRead;
     }
-    // With this thread running, every byte slot is in use.
-    const int slot = int(blocksFound % byteSlots);
+    const int slot = slotOfBlock[blocksFound % byteSlots];
     const int list = int(blocksFound % tokenSlots);
     tokenCounts[list] =
         lengths[slot] <= 0 ? 0 : findNumberTokens(ring[slot], lengths[slot], tokens[list], tokenCapacity);
@@ -150,21 +153,23 @@ void ReadAhead::findNumbersAhead() {
       blocksFound++;
       ended = last;
     }
-    changed.notify_all();
-    if (last) return waitForStop();
+    blockFound.notify_one();
+    if (last) return waitForStop(blockRead);
   }
 }
 
 ReadAhead::Block ReadAhead::next() {
   std::unique_lock<std::mutex> guard(lock);
   if (holding) {
+    freeSlots[freeCount++] = slotOfBlock[blocksReturned % byteSlots];
     blocksReturned++;
     holding = false;
-    changed.notify_all();
+    slotFreed.notify_one();
+    blockRead.notify_one();  // a token list is free as well
   }
-  changed.wait(guard, [this] { return blocksTaken < blocksFound || ended; });
+  blockFound.wait(guard, [this] { return blocksTaken < blocksFound || ended; });
   if (blocksTaken == blocksFound) return Block{nullptr, 0, nullptr, 0};
-  const int slot = int(blocksTaken % byteRing);
+  const int slot = slotOfBlock[blocksTaken % byteSlots];
   const int list = int(blocksTaken % tokenSlots);
   blocksTaken++;
   holding = true;
