@@ -178,8 +178,25 @@ ReadAhead::Block ReadAhead::next() {
     // waited for here, so that none is left behind when the process ends.
     guard.unlock();
     stop();
+    releaseAllBut(slot, list);
   }
   return Block{ring[slot], lengths[slot], tokens[list], tokenCounts[list]};
+}
+
+// With the threads stopped, only the last block's bytes and numbers are
+// still read: the rest is given back at once, before the work that follows
+// the input (attaching the clauses) needs memory of its own.
+void ReadAhead::releaseAllBut(int slot, int list) {
+  for (int other = 0; other < byteSlots; other++) {
+    if (other == slot) continue;
+    cdcl::releaseArenaMemory(ring[other], blockBytes());
+    ring[other] = nullptr;
+  }
+  for (int other = 0; other < tokenSlots; other++) {
+    if (other == list) continue;
+    cdcl::releaseArenaMemory(tokens[other], tokenBytes());
+    tokens[other] = nullptr;
+  }
 }
 
 }  // namespace tessar

@@ -74,6 +74,7 @@ class ReadAhead {
   void readStream();
   void findNumbersAhead();
   void waitForStop(std::condition_variable& stopped);
+  void releaseAllBut(int slot, int list);
 
   gzFile stream;
   const int32_t blockSize;
