@@ -31,10 +31,10 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   }
   // Decompression keeps the reading thread busy: a second thread finds the
   // numbers. Where it cannot start, the reading thread finds them itself.
-  if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding);
+  if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding, "tessar-numbers");
   if (readAhead->findingRunning) readAhead->byteRing = byteSlots;
   for (int slot = readAhead->byteRing - 1; slot >= 0; slot--) readAhead->freeSlots[readAhead->freeCount++] = slot;
-  readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading);
+  readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading, "tessar-read");
   if (!readAhead->readingRunning) {
     delete readAhead;
     return nullptr;
@@ -43,14 +43,20 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
 }
 
 // The threads start with every signal blocked, so that the handlers run on
-// the main thread as they always did.
-bool ReadAhead::startThread(pthread_t& thread, void* (*body)(void*)) {
+// the main thread as they always did. Their names tell them apart in
+// profilers and process listings.
+bool ReadAhead::startThread(pthread_t& thread, void* (*body)(void*), const char* name) {
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   bool started = pthread_create(&thread, nullptr, body, this) == 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+#if defined(__GLIBC__)
+  if (started) (void)pthread_setname_np(thread, name);
+#else
+  (void)name;
+#endif
   return started;
 }
 

@@ -65,7 +65,7 @@ class ReadAhead {
   static constexpr int tokenSlots = 4;
 
   ReadAhead(gzFile stream, int32_t blockSize);
-  bool startThread(pthread_t& thread, void* (*body)(void*));
+  bool startThread(pthread_t& thread, void* (*body)(void*), const char* name);
   void stop();
   static void* runReading(void* self);
   static void* runFinding(void* self);
