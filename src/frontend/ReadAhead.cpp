@@ -31,7 +31,8 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   }
   // Decompression keeps the reading thread busy: a second thread finds the
   // numbers. Where it cannot start, the reading thread finds them itself.
-  if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding, "tessar-numbers");
+  if (gzdirect(stream) == 0)
+    readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding, "tessar-numbers");
   if (readAhead->findingRunning) readAhead->byteRing = byteSlots;
   for (int slot = readAhead->byteRing - 1; slot >= 0; slot--) readAhead->freeSlots[readAhead->freeCount++] = slot;
   readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading, "tessar-read");
