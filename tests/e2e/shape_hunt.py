@@ -234,8 +234,14 @@ def pb_instance(rng):
     if shape in ("long", "mixed"):
         for _ in range(rng.randint(1, 3)):
             terms = [term(rng.randint(1, used)) for _ in range(rng.randint(1001, 2500))]  # repeats kept
-            total = sum(a for a, _ in terms if a > 0)
-            constraints.append((terms, ">=", rng.randint(-total // 4, total // 3)))
+            merged = {}
+            for a, v in terms:
+                merged[v] = merged.get(v, 0) + a
+            # Below half the largest reachable sum: the reader keeps repeated
+            # variables apart, and a bound out of reach would then take long
+            # to refute.
+            reach = sum(a for a in merged.values() if a > 0)
+            constraints.append((terms, ">=", rng.randint(-reach // 4, reach // 2)))
     if shape == "long":
         constraints += tt.random_pb(rng, used, used, tightness=0.5)
     num_vars = declared(rng, used)
