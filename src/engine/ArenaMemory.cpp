@@ -17,7 +17,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "engine/ParallelParts.h"
 #endif
 #if defined(TESSAR_ARENA_IN_PAGES) && defined(__GLIBC__)
 #include <malloc.h>
@@ -42,13 +45,33 @@ void releaseArenaMemory(void* region, size_t bytes) {
   if (region != nullptr) munmap(region, bytes);
 }
 
+// The system clears every page it makes present, which for a large range
+// takes long enough to share among cores: each part is a run of pages of
+// its own, so the parts are independent and their order does not matter.
 void populateArenaMemory(void* begin, size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
   const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   const uintptr_t first = (uintptr_t(begin) + page - 1) & ~(page - 1);
   const uintptr_t last = (uintptr_t(begin) + bytes) & ~(page - 1);
+  if (last <= first) return;
+  const uintptr_t pages = (last - first) / page;
   // Systems without the advice refuse it; the pages then arrive on first use.
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  auto populate = [](uintptr_t from, uintptr_t to) {
+    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  };
+  constexpr uintptr_t minimumPartBytes = uintptr_t(8) << 20;
+  constexpr int maximumParts = 4;
+  int parts = int(std::min<uintptr_t>((last - first) / minimumPartBytes, uintptr_t(maximumParts)));
+  if (parts > 1) parts = partsWorthRunning(parts);
+  if (parts <= 1) {
+    populate(first, last);
+    return;
+  }
+  auto populatePart = [&](int part) {
+    populate(first + pages * uintptr_t(part) / uintptr_t(parts) * page,
+             first + pages * uintptr_t(part + 1) / uintptr_t(parts) * page);
+  };
+  runParts(parts, populatePart);
 #else
   (void)begin;
   (void)bytes;

@@ -17,7 +17,8 @@ void* resizeArenaMemory(void* region, size_t oldBytes, size_t newBytes);
 void releaseArenaMemory(void* region, size_t bytes);
 // Makes the whole pages inside [begin, begin + bytes) of a region present
 // and writable in one call, where the system can: cheaper than a fault per
-// page for memory about to be written in full. Only a hint: nothing fails.
+// page for memory about to be written in full. A large range is shared
+// among a few threads (engine/ParallelParts.h). Only a hint: nothing fails.
 void populateArenaMemory(void* begin, size_t bytes);
 // True where fresh memory and the room added by a resize arrive zeroed
 // (pages from the system); false where the general heap serves.
