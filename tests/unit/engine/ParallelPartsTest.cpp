@@ -1,7 +1,7 @@
 // Parts run side by side run each exactly once, on threads where they can
 // start and on the calling thread where they cannot; populating a large
 // region in parts keeps what its pages already hold and leaves the rest
-// zero.
+// zero, and discarding one in parts leaves zeroed memory that can be used.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,6 +76,28 @@ TEST(EngineParallelParts, PopulatingInPartsKeepsContents) {
       if (at[99] != 0 || at[100] != expected || at[163] != expected || at[164] != 0) wrong++;
     }
     EXPECT_EQ(wrong, 0u);
+    releaseArenaMemory(region, bytes);
+  }
+}
+
+// Discarding gives the pages back where they come from the system: they
+// read as zeros and can be written again. On the general heap it changes
+// nothing.
+TEST(EngineParallelParts, DiscardingInPartsLeavesZeroedWritableMemory) {
+  constexpr size_t bytes = size_t(40) << 20;
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "threads refused: " << refuse);
+    RefusedThreads refused(refuse);
+    unsigned char* region = static_cast<unsigned char*>(reserveArenaMemory(bytes));
+    ASSERT_NE(region, nullptr);
+    std::memset(region, 0x5A, bytes);
+    discardArenaMemory(region, bytes);
+    const unsigned char expected = arenaMemoryArrivesZeroed() ? 0 : 0x5A;
+    size_t wrong = 0;
+    for (size_t i = 0; i < bytes; i += 512) wrong += region[i] != expected;
+    EXPECT_EQ(wrong, 0u);
+    std::memset(region, 0x33, bytes);
+    EXPECT_EQ(region[bytes / 2], 0x33);
     releaseArenaMemory(region, bytes);
   }
 }
