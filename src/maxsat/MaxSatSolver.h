@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "maxsat/TotalizerNode.h"
 #include "pb/PseudoBooleanSolver.h"
 
 namespace tessar {
@@ -132,20 +133,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void relaxOllCore(Vector<Literal>& core, int64_t w);
 
   // ---- Totalizers of the oll strategy (Totalizers.cpp) --------------------
-  // A node counts the true literals among its inputs: outputs[i] is implied
-  // true when at least i + 1 of them are. Outputs are created on demand.
-  // A native root has no children: it keeps the core's literals in
-  // `inputs` and each output is one pseudo-Boolean constraint over them.
-  // A view (right -1, left the viewed root) counts the viewed root's true
-  // inputs beyond `offset`: its output i is the root's output offset + i.
-  struct TotalizerNode {
-    int32_t left = -1;
-    int32_t right = -1;
-    int32_t size = 1;
-    int32_t offset = 0;
-    Vector<Literal> outputs;
-    Vector<Literal> inputs;
-  };
+  // The trees are TotalizerNodes in totalizerNodes, referred to by index.
   // A tree over the literals (a leaf is the literal itself); returns the root.
   int32_t buildTotalizer(const Vector<Literal>& inputs, int from, int to);
   // Gives the node its outputs up to `count` (at most its size).

@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import pb_support as pb  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
 CADICAL = shutil.which("cadical")
@@ -105,15 +106,15 @@ def sat_cadical_instance(rng):
 
 def pbs_instance(rng):
     num_vars = rng.randint(2, 8)
-    constraints = tt.random_pb(rng, num_vars, rng.randint(1, 5), tightness=0.6)
+    constraints = pb.random_pb(rng, num_vars, rng.randint(1, 5), tightness=0.6)
     constraints.append(([(1, v) for v in range(1, num_vars + 1)], ">=", 0))  # mentions every variable
-    expected = sorted(tt.pb_models(num_vars, constraints))
-    text = tt.opb_text(num_vars, constraints)
+    expected = sorted(pb.pb_models(num_vars, constraints))
+    text = pb.opb_text(num_vars, constraints)
 
     def check(flags):
         run = tt.run(["-mode=pbs", "-n=0"] + flags, text)
         expect(run.status == (10 if expected else 20), "status %d" % run.status)
-        got = model_set(run.lines, num_vars, lambda values: tt.pb_satisfies(constraints, values))
+        got = model_set(run.lines, num_vars, lambda values: pb.pb_satisfies(constraints, values))
         expect(got == expected, "%d models printed, %d exist" % (len(got), len(expected)))
     return text, check
 
