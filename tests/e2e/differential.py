@@ -6,20 +6,20 @@ As a script it runs N instances per mode and prints the counts:
     python3 tests/e2e/differential.py [--instances N] [--seed S] [--modes sat,pbs,maxsat,asp]
 The test suite (test_differential.py) runs a few of each."""
 
-import argparse
 import os
 import random
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import mode_runs  # noqa: E402
 import pb_support as pb  # noqa: E402
 import tessar_test as tt  # noqa: E402
+from run_checks import expect  # noqa: E402
 
 CADICAL = shutil.which("cadical")
 
@@ -42,15 +42,6 @@ MAXSAT = ([["-maxsat-strat=%s" % s] for s in STRATEGIES] +
            ["-maxsat-fast", "-maxsat-pair-relax=no"], ["-maxsat-amo=0"], ["-maxsat-fast", "-maxsat-amo=0"]])
 CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
-
-
-class Mismatch(AssertionError):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Mismatch(message)
 
 
 def model_set(lines, num_vars, holds):
@@ -165,49 +156,14 @@ def available(mode):
 
 def run_mode(mode, instances, seed, report=None):
     """Runs `instances` instances of a mode under every configuration.
-    Returns (runs, mismatches): mismatches lists (seed, flags, reason, input)."""
-    generator = GENERATORS[mode]
-    runs, mismatches = 0, []
-    for k in range(instances):
+    Returns (runs, mismatches): mismatches lists (k, flags, reason, input)."""
+    def instance_of(k):
         rng = random.Random("%s-%d-%d" % (mode, seed, k))
         if mode == "sat" and CADICAL is not None and k % 4 == 3:
-            text, check = sat_cadical_instance(rng)
-        else:
-            text, check = generator(rng)
-        for flags in CONFIGURATIONS[mode]:
-            runs += 1
-            try:
-                check(flags)
-            except AssertionError as fault:
-                mismatches.append((seed, k, flags, str(fault), text))
-                if report:
-                    report("MISMATCH %s instance %d %s: %s" % (mode, k, " ".join(flags), fault))
-    return runs, mismatches
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--instances", type=int, default=100)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--modes", default="sat,pbs,maxsat,asp")
-    parser.add_argument("--keep", help="folder for the inputs of mismatches")
-    options = parser.parse_args()
-    total_mismatches = 0
-    for mode in options.modes.split(","):
-        if not available(mode):
-            print("%-6s skipped: reference solver missing" % mode)
-            continue
-        runs, mismatches = run_mode(mode, options.instances, options.seed, report=print)
-        print("%-6s %5d instances x %2d configurations = %6d runs, %d mismatches" %
-              (mode, options.instances, len(CONFIGURATIONS[mode]), runs, len(mismatches)))
-        total_mismatches += len(mismatches)
-        if options.keep:
-            os.makedirs(options.keep, exist_ok=True)
-            for seed, k, flags, reason, text in mismatches:
-                with open(os.path.join(options.keep, "%s-%d-%d.txt" % (mode, seed, k)), "w") as f:
-                    f.write(text)
-    sys.exit(1 if total_mismatches else 0)
+            return sat_cadical_instance(rng)
+        return GENERATORS[mode](rng)
+    return mode_runs.run_instances(instance_of, CONFIGURATIONS[mode], instances, mode, report)
 
 
 if __name__ == "__main__":
-    main()
+    mode_runs.main(__doc__.split("\n")[0], "sat,pbs,maxsat,asp", available, run_mode, CONFIGURATIONS)

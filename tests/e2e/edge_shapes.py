@@ -13,7 +13,6 @@ As a script:
     python3 tests/e2e/edge_shapes.py [--instances N] [--seed S] [--modes maxsat,sat,pbs,asp]
 test_edge_shapes.py runs a few of each."""
 
-import argparse
 import gzip
 import os
 import random
@@ -24,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import mode_runs  # noqa: E402
 import pb_support as pb  # noqa: E402
 import tessar_test as tt  # noqa: E402
 from clasp_reference import clasp_model, clasp_summary  # noqa: E402
@@ -313,49 +313,17 @@ def available(mode):
 def run_mode(mode, instances, seed, report=None):
     """Runs `instances` instances of a mode under every configuration.
     Returns (runs, mismatches): mismatches lists (k, flags, reason, input)."""
-    runs, mismatches = 0, []
-    for k in range(instances):
-        text, check = GENERATORS[mode](random.Random("edge-%s-%d-%d" % (mode, seed, k)))
-        for flags in CONFIGURATIONS[mode]:
-            runs += 1
-            try:
-                check(flags)
-            except AssertionError as fault:
-                mismatches.append((k, flags, str(fault), text))
-                if report:
-                    report("MISMATCH %s seed %d instance %d %s: %s" % (mode, seed, k, " ".join(flags), fault))
-    return runs, mismatches
+    return mode_runs.run_instances(lambda k: GENERATORS[mode](random.Random("edge-%s-%d-%d" % (mode, seed, k))),
+                                   CONFIGURATIONS[mode], instances, "%s seed %d" % (mode, seed), report)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--instances", type=int, default=100)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--modes", default="maxsat,sat,pbs,asp")
-    parser.add_argument("--keep", help="folder for the inputs of mismatches")
-    parser.add_argument("--stress", action="store_true",
-                        help="the engine settings at the ends of their ranges in place of the mode's configurations")
-    options = parser.parse_args()
-    if options.stress:
-        for mode in CONFIGURATIONS:
-            CONFIGURATIONS[mode] = STRESS + [flags + ["-maxsat-fast"] for flags in STRESS] \
-                if mode.startswith("maxsat") else STRESS
-    total = 0
-    for mode in options.modes.split(","):
-        if not available(mode):
-            print("%-6s skipped: reference solver missing" % mode)
-            continue
-        runs, mismatches = run_mode(mode, options.instances, options.seed, report=print)
-        print("%-6s %5d instances x %2d configurations = %6d runs, %d mismatches" %
-              (mode, options.instances, len(CONFIGURATIONS[mode]), runs, len(mismatches)), flush=True)
-        total += len(mismatches)
-        if options.keep:
-            os.makedirs(options.keep, exist_ok=True)
-            for k, flags, reason, text in mismatches:
-                with open(os.path.join(options.keep, "%s-%d-%d.txt" % (mode, options.seed, k)), "w") as f:
-                    f.write(text)
-    sys.exit(1 if total else 0)
+def stress():
+    """The engine settings at the ends of their ranges in place of every
+    mode's configurations."""
+    for mode in CONFIGURATIONS:
+        CONFIGURATIONS[mode] = STRESS + [flags + ["-maxsat-fast"] for flags in STRESS] \
+            if mode.startswith("maxsat") else STRESS
 
 
 if __name__ == "__main__":
-    main()
+    mode_runs.main(__doc__.split("\n")[0], "maxsat,sat,pbs,asp", available, run_mode, CONFIGURATIONS, stress)
