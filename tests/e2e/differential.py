@@ -19,7 +19,7 @@ import maxsat_support as ms  # noqa: E402
 import mode_runs  # noqa: E402
 import pb_support as pb  # noqa: E402
 import tessar_test as tt  # noqa: E402
-from run_checks import expect  # noqa: E402
+from run_checks import checked_models, expect  # noqa: E402
 
 CADICAL = shutil.which("cadical")
 
@@ -49,17 +49,7 @@ def model_set(lines, num_vars, holds):
     if lines == ["UNSATISFIABLE"] or lines == ["s UNSATISFIABLE"]:
         return []
     expect(lines and lines[0] == "s SATISFIABLE", "status line %r" % lines[:1])
-    body = lines[1:]
-    expect(len(body) % 2 == 0, "model blocks cut short")
-    keys = []
-    for i in range(0, len(body), 2):
-        expect(body[i] == "c Model %d" % (i // 2 + 1), "model number line %r" % body[i])
-        values = tt.model_from_v_lines([body[i + 1]])
-        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
-        expect(holds(values), "a printed model is no model: %r" % body[i + 1])
-        keys.append(tt.model_key(values, num_vars))
-    expect(len(set(keys)) == len(keys), "a model was printed twice")
-    return sorted(keys)
+    return sorted(checked_models(lines[1:], num_vars, holds))
 
 
 # ---- One instance per mode: generate, solve by reference, check a run ------

@@ -14,6 +14,22 @@ def expect(condition, message):
         raise Mismatch(message)
 
 
+def checked_models(body, num_vars, holds):
+    """The keys of the models printed after "s SATISFIABLE", in their order:
+    each "c Model N" line numbered in turn, each model naming every variable,
+    satisfying `holds` and printed once."""
+    expect(len(body) % 2 == 0, "model blocks cut short")
+    keys = []
+    for i in range(0, len(body), 2):
+        expect(body[i] == "c Model %d" % (i // 2 + 1), "model number line %r" % body[i])
+        values = tt.model_from_v_lines([body[i + 1]])
+        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
+        expect(holds(values), "a printed model is no model: %r" % body[i + 1])
+        keys.append(tt.model_key(values, num_vars))
+    expect(len(set(keys)) == len(keys), "a model was printed twice")
+    return keys
+
+
 def enumeration_check(run, wanted, expected, num_vars, holds):
     """-n=wanted: min(wanted, all) distinct models, each a model."""
     if not expected:
@@ -25,14 +41,7 @@ def enumeration_check(run, wanted, expected, num_vars, holds):
     body = run.lines[1:]
     count = min(wanted, len(expected)) if wanted else len(expected)
     expect(len(body) == 2 * count, "%d model lines, %d models wanted" % (len(body), 2 * count))
-    keys = set()
-    for i in range(0, len(body), 2):
-        expect(body[i] == "c Model %d" % (i // 2 + 1), "model number line %r" % body[i])
-        values = tt.model_from_v_lines([body[i + 1]])
-        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
-        expect(holds(values), "a printed model is no model: %r" % body[i + 1])
-        keys.add(tt.model_key(values, num_vars))
-    expect(len(keys) == count, "a model was printed twice")
+    checked_models(body, num_vars, holds)
 
 
 def count_check(run, wanted, total, holds, num_vars):
@@ -44,10 +53,4 @@ def count_check(run, wanted, total, holds, num_vars):
     expect(run.status == 10 and run.lines[:1] == ["s SATISFIABLE"], "status %d" % run.status)
     body = run.lines[1:]
     expect(len(body) == 2 * count, "%d models printed, %d expected" % (len(body) // 2, count))
-    keys = set()
-    for i in range(0, len(body), 2):
-        values = tt.model_from_v_lines([body[i + 1]])
-        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
-        expect(holds(values), "a printed model is no model")
-        keys.add(tt.model_key(values, num_vars))
-    expect(len(keys) == count, "a model was printed twice")
+    checked_models(body, num_vars, holds)
