@@ -171,6 +171,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // restart rule's global LBD average as it was before the solve.
   TruthValue solveWithinBudget(uint64_t budget);
 
+  // ---- Strategy choices (MaxSatSolver.cpp) ---------------------------------
   using CoreStrategy = void (MaxSatSolver::*)(Vector<Literal>&, int64_t);
   // The routine of each maxsat-strat choice, by its index in the option's
   // list of choices.
@@ -301,6 +302,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t firstSoftWeight = 0;
   bool softWeightsEqual = true;
   void noteSoftClauseShape(int size, int64_t weight);
+  // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
+  // soft clause binary, one weight.
+  bool inputIsUnweightedMax2Sat() const;
+  // On such input, plain core search: no shrinking, exhaustion, disjoint
+  // phase or selectors, except where the command line says otherwise.
+  bool plainCoresOnMax2Sat = false;
+  void applyShapeSettings();
+  void settleStrictBudgetsByShape();
 
   // ---- Shared relaxation of clashing soft clauses (ClashingPairs.cpp) ----
   // Which soft clauses share: none, xor pairs, any clashing pair (the
@@ -321,14 +330,6 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Variable clashingPartner(const Vector<Literal>& clause, int64_t weight);
   void offerForPairing(const Vector<Literal>& clause, Variable relaxation);
   void forgetPairingCandidates();
-  // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
-  // soft clause binary, one weight.
-  bool inputIsUnweightedMax2Sat() const;
-  // On such input, plain core search: no shrinking, exhaustion, disjoint
-  // phase or selectors, except where the command line says otherwise.
-  bool plainCoresOnMax2Sat = false;
-  void applyShapeSettings();
-  void settleStrictBudgetsByShape();
   // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
   Literal addNativeOutput(int32_t root, int count);
 

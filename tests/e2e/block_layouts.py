@@ -12,10 +12,7 @@ The reference for each layout is the same tokens written compactly (a
 small input that is read in one block, with no reader thread): both must
 give the same output, standard error and status."""
 
-import random
-
 import asp_programs
-import maxsat_support as ms
 import pb_support as pb
 import tessar_test as tt
 

@@ -2,7 +2,6 @@
 check what they print independently of the solver."""
 
 import os
-import random
 import subprocess
 import time
 import unittest

@@ -3,7 +3,6 @@ enumerated by exhaustive search inside the test, larger ones compared with
 clasp as a black-box reference. Every printed model is checked against
 every constraint."""
 
-import os
 import random
 import shutil
 import subprocess

@@ -2,7 +2,6 @@
 model enumeration with -n. Every printed model is checked against every
 constraint."""
 
-import itertools
 import os
 import unittest
 
