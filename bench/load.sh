@@ -9,13 +9,18 @@
 # with the least wall time, the figure for a reader whose threads overlap).
 # Both answers must be UNSATISFIABLE (status 20); zcat and zlib alone
 # (lib/gzread_all.c: the file decompressed as tessar reads it, to nowhere)
-# show what decompression itself takes.
+# show what decompression itself takes. With -t every round also runs tessar
+# on the gzip input under lib/thread_times.py, which reads the CPU time of
+# each thread from /proc: the inflating thread (tessar-read) is shown beside
+# zlib alone, with the time its last block was done.
 #
-# Usage: bench/load.sh [-r REPEAT] [-b TESSAR_FLAGS] [-c CLAUSES] [-w]
+# Usage: bench/load.sh [-r REPEAT] [-b TESSAR_FLAGS] [-c CLAUSES] [-w] [-t]
 #   -r  runs per solver and input (default 3)
 #   -b  the tessar-flags binary (default: build/tessar-flags, built if missing)
 #   -c  random clauses in the generated file (default 8150000: 197 MB)
 #   -w  keep the run with the least wall time instead of the least CPU time
+#   -t  also the CPU time of tessar's threads on the gzip input (least of
+#       REPEAT runs, by the inflating thread's CPU time)
 # The generated files stay in bench/results/ for later runs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,12 +32,14 @@ repeat=3
 binary=""
 clauses=8150000
 by=cpu
-while getopts "r:b:c:wh" option; do
+threads=""
+while getopts "r:b:c:wth" option; do
   case "$option" in
     r) repeat="$OPTARG" ;;
     b) binary="$OPTARG" ;;
     c) clauses="$OPTARG" ;;
     w) by=wall ;;
+    t) threads=1 ;;
     *) usage ;;
   esac
 done
@@ -74,8 +81,20 @@ measure() {  # row
   fi
 }
 
+thread_best=""
+measure_threads() {
+  local report reading
+  report="$(python3 "$here/lib/thread_times.py" $binary -mode=sat "$plain.gz")"
+  reading="$(awk '$1 == "tessar-read" { print $3 }' <<<"$report")"
+  [ -n "$reading" ] || { echo "tessar gzip: no inflating thread seen" >&2; exit 1; }
+  if [ -z "$thread_best" ] || awk "BEGIN{exit !($reading < ${thread_best%% *})}"; then
+    thread_best="$reading $(tr '\n' ' ' <<<"$report")"
+  fi
+}
+
 for _ in $(seq "$repeat"); do
   for row in "${!labels[@]}"; do measure "$row"; done
+  [ -z "$threads" ] || measure_threads
 done
 echo "input: $plain ($bytes bytes), least $by time of $repeat interleaved runs"
 for row in "${!labels[@]}"; do
@@ -83,3 +102,12 @@ for row in "${!labels[@]}"; do
   awk -v l="${labels[$row]}" -v w="$wall" -v c="$cpu" -v m="$memory" -v b="$bytes" \
     'BEGIN{printf "%-18s wall %6.2f s %7.1f MB/s   cpu %6.2f s %7.1f MB/s   peak %5.0f MB\n", l, w, b / 1e6 / w, c, b / 1e6 / c, m / 1024}'
 done
+if [ -n "$threads" ]; then
+  read -r _ zlib_cpu _ <<<"${best[5]}"
+  echo "tessar gzip threads, the run with the least inflating CPU of $repeat:"
+  awk -v z="$zlib_cpu" '{ for (i = 2; i + 4 <= NF; i += 5) if ($(i + 1) == "cpu")
+      printf "  %-16s cpu %6.3f s   last ran %6.3f s after the start%s\n", $i, $(i + 2), $(i + 4),
+             $i == "tessar-read" ? sprintf("   (%.2f x zlib alone'"'"'s %.2f s cpu)", $(i + 2) / z, z) : "" }' \
+    <<<"$thread_best"
+  awk '{ print "  " $(NF - 4), $(NF - 3), $(NF - 2), "s" }' <<<"$thread_best"
+fi

@@ -31,9 +31,10 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   }
   // Decompression keeps the reading thread busy: a second thread finds the
   // numbers. Where it cannot start, the reading thread finds them itself.
-  if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding);
+  if (gzdirect(stream) == 0) readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding, "tessar-numbers");
   if (readAhead->findingRunning) readAhead->byteRing = byteSlots;
-  readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading);
+  for (int slot = readAhead->byteRing - 1; slot >= 0; slot--) readAhead->freeSlots[readAhead->freeCount++] = slot;
+  readAhead->readingRunning = readAhead->startThread(readAhead->readingThread, &runReading, "tessar-read");
   if (!readAhead->readingRunning) {
     delete readAhead;
     return nullptr;
@@ -42,14 +43,20 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
 }
 
 // The threads start with every signal blocked, so that the handlers run on
-// the main thread as they always did.
-bool ReadAhead::startThread(pthread_t& thread, void* (*body)(void*)) {
+// the main thread as they always did. Their names tell them apart in
+// profilers and process listings.
+bool ReadAhead::startThread(pthread_t& thread, void* (*body)(void*), const char* name) {
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   bool started = pthread_create(&thread, nullptr, body, this) == 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+#if defined(__GLIBC__)
+  if (started) (void)pthread_setname_np(thread, name);
+#else
+  (void)name;
+#endif
   return started;
 }
 
@@ -70,7 +77,9 @@ void ReadAhead::stop() {
     std::lock_guard<std::mutex> guard(lock);
     stopping = true;
   }
-  changed.notify_all();
+  slotFreed.notify_all();
+  blockRead.notify_all();
+  blockFound.notify_all();
   if (readingRunning) pthread_join(readingThread, nullptr);
   if (findingRunning) pthread_join(findingThread, nullptr);
   readingRunning = findingRunning = false;
@@ -79,9 +88,9 @@ void ReadAhead::stop() {
 // A thread that is done stays until it is told to stop, and ends only to
 // be waited for: when the process ends first, no thread has ended without
 // being waited for (which thread checkers report as leaked).
-void ReadAhead::waitForStop() {
+void ReadAhead::waitForStop(std::condition_variable& stopped) {
   std::unique_lock<std::mutex> guard(lock);
-  changed.wait(guard, [this] { return stopping; });
+  stopped.wait(guard, [this] { return stopping; });
 }
 
 void* ReadAhead::runReading(void* self) {
@@ -97,14 +106,15 @@ void* ReadAhead::runFinding(void* self) {
 void ReadAhead::readStream() {
   // Set before this thread started, and changed only once it has ended.
   const bool findsNumbers = !findingRunning;
-  const int ahead = byteRing;
   for (;;) {
+    int slot;
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this, ahead] { return stopping || blocksRead - blocksReturned < ahead; });
+      slotFreed.wait(guard, [this] { return stopping || freeCount > 0; });
       if (stopping) return;
+      slot = freeSlots[--freeCount];
+      slotOfBlock[blocksRead % byteSlots] = slot;
     }
-    const int slot = int(blocksRead % ahead);
     int count = gzread(stream, ring[slot], unsigned(blockSize));
     // A truncated compressed stream is not a failed read for gzread; its
     // error state tells it apart from a clean end.
@@ -124,8 +134,8 @@ void ReadAhead::readStream() {
       readEnded = last;
       ended = last && findsNumbers;
     }
-    changed.notify_all();
-    if (last) return waitForStop();
+    (findsNumbers ? blockFound : blockRead).notify_one();
+    if (last) return waitForStop(slotFreed);
   }
 }
 
@@ -134,14 +144,13 @@ void ReadAhead::findNumbersAhead() {
     bool last;
     {
       std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [this] {
+      blockRead.wait(guard, [this] {
         return stopping || (blocksFound < blocksRead && blocksFound - blocksReturned < tokenSlots);
       });
       if (stopping) return;
       last = readEnded && blocksFound + 1 == blocksRead;
     }
-    // With this thread running, every byte slot is in use.
-    const int slot = int(blocksFound % byteSlots);
+    const int slot = slotOfBlock[blocksFound % byteSlots];
     const int list = int(blocksFound % tokenSlots);
     tokenCounts[list] =
         lengths[slot] <= 0 ? 0 : findNumberTokens(ring[slot], lengths[slot], tokens[list], tokenCapacity);
@@ -150,21 +159,23 @@ void ReadAhead::findNumbersAhead() {
       blocksFound++;
       ended = last;
     }
-    changed.notify_all();
-    if (last) return waitForStop();
+    blockFound.notify_one();
+    if (last) return waitForStop(blockRead);
   }
 }
 
 ReadAhead::Block ReadAhead::next() {
   std::unique_lock<std::mutex> guard(lock);
   if (holding) {
+    freeSlots[freeCount++] = slotOfBlock[blocksReturned % byteSlots];
     blocksReturned++;
     holding = false;
-    changed.notify_all();
+    slotFreed.notify_one();
+    blockRead.notify_one();  // a token list is free as well
   }
-  changed.wait(guard, [this] { return blocksTaken < blocksFound || ended; });
+  blockFound.wait(guard, [this] { return blocksTaken < blocksFound || ended; });
   if (blocksTaken == blocksFound) return Block{nullptr, 0, nullptr, 0};
-  const int slot = int(blocksTaken % byteRing);
+  const int slot = slotOfBlock[blocksTaken % byteSlots];
   const int list = int(blocksTaken % tokenSlots);
   blocksTaken++;
   holding = true;
@@ -173,8 +184,25 @@ ReadAhead::Block ReadAhead::next() {
     // waited for here, so that none is left behind when the process ends.
     guard.unlock();
     stop();
+    releaseAllBut(slot, list);
   }
   return Block{ring[slot], lengths[slot], tokens[list], tokenCounts[list]};
+}
+
+// With the threads stopped, only the last block's bytes and numbers are
+// still read: the rest is given back at once, before the work that follows
+// the input (attaching the clauses) needs memory of its own.
+void ReadAhead::releaseAllBut(int slot, int list) {
+  for (int other = 0; other < byteSlots; other++) {
+    if (other == slot) continue;
+    cdcl::releaseArenaMemory(ring[other], blockBytes());
+    ring[other] = nullptr;
+  }
+  for (int other = 0; other < tokenSlots; other++) {
+    if (other == list) continue;
+    cdcl::releaseArenaMemory(tokens[other], tokenBytes());
+    tokens[other] = nullptr;
+  }
 }
 
 }  // namespace tessar

@@ -65,7 +65,7 @@ class ReadAhead {
   static constexpr int tokenSlots = 4;
 
   ReadAhead(gzFile stream, int32_t blockSize);
-  bool startThread(pthread_t& thread, void* (*body)(void*));
+  bool startThread(pthread_t& thread, void* (*body)(void*), const char* name);
   void stop();
   static void* runReading(void* self);
   static void* runFinding(void* self);
@@ -73,12 +73,20 @@ class ReadAhead {
   size_t tokenBytes() const { return size_t(tokenCapacity) * sizeof(NumberToken); }
   void readStream();
   void findNumbersAhead();
-  void waitForStop();
+  void waitForStop(std::condition_variable& stopped);
+  void releaseAllBut(int slot, int list);
 
   gzFile stream;
   const int32_t blockSize;
   unsigned char* ring[byteSlots] = {};
   int32_t lengths[byteSlots] = {};
+  // The byte slot of each block in flight, by block number (at most
+  // byteRing blocks are in flight), and the slots free for reading, the one
+  // handed back last on top: the slots in use stay few and warm in the
+  // caches while the reader keeps up.
+  int slotOfBlock[byteSlots] = {};
+  int freeSlots[byteSlots] = {};
+  int freeCount = 0;
   NumberToken* tokens[tokenSlots] = {};
   int32_t tokenCounts[tokenSlots] = {};
   int32_t tokenCapacity;
@@ -91,7 +99,13 @@ class ReadAhead {
   int byteRing = tokenSlots;
 
   std::mutex lock;
-  std::condition_variable changed;
+  // One waiter each, so that a change wakes only the thread it concerns:
+  // the reading thread waits for a free byte slot, the finding thread for
+  // a block read and a free token list, the reader for a block found; all
+  // of them for the stop.
+  std::condition_variable slotFreed;
+  std::condition_variable blockRead;
+  std::condition_variable blockFound;
   // Blocks read from the stream, with their numbers found, taken by the
   // reader, and handed back (the one the reader works on is taken but not
   // yet handed back). Without a finding thread, a block is read and found

@@ -51,6 +51,8 @@ def sat_instance(rng):
     for c in clauses:  # satisfiable by construction
         if not any(planted[abs(l)] == (l > 0) for l in c):
             c[0] = -c[0]
+    if not any(abs(l) == n for c in clauses for l in c):
+        clauses.append([n if planted[n] else -n])  # else the header's count draws a warning
 
     def holds(values):
         return tt.satisfies(clauses, values)

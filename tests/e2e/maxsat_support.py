@@ -169,7 +169,12 @@ def cbc_optimum(instance, timeout=600):
         rows = []
 
         def row(clause, relax=None):
-            # sum of literals >= 1, with (1 - x) for negative literals
+            # sum of literals >= 1, with (1 - x) for negative literals; the LP
+            # reader refuses a variable twice in a row, so repeated literals
+            # count once and a clause with both signs of a variable holds
+            clause = sorted(set(clause), key=abs)
+            if any(-l in clause for l in clause):
+                return None
             terms, constant = [], 0
             for l in clause:
                 variables.add("x%d" % abs(l))
@@ -189,9 +194,13 @@ def cbc_optimum(instance, timeout=600):
             if w == 0:
                 continue
             relax = "r%d" % i
+            constraint = row(c, relax)
+            if constraint is None:
+                continue
             variables.add(relax)
             objective.append("+ %d %s" % (w, relax))
-            rows.append(row(c, relax))
+            rows.append(constraint)
+        rows = [r for r in rows if r is not None]
         variables.add("x0")
         with open(lp, "w") as f:
             f.write("Minimize\n obj: %s\nSubject To\n" % (" ".join(objective) if objective else "0 x0"))

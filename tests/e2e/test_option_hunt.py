@@ -4,8 +4,9 @@ modes sat, pbs and asp against clasp (decision_hunt.py), mid-size
 structured instances against cadical and clasp (scale_hunt.py), mutated
 inputs of every reader (malformed_hunt.py), incremental sessions through
 the library (library_hunt.py), large inputs loaded under signals and
-inputs laid out against the reader's blocks (load_hunt.py); run them as
-scripts for more instances."""
+inputs laid out against the reader's blocks (load_hunt.py), rare shapes
+(long, binary and unit clauses, repeats, huge weights) against cadical, cbc
+and clasp (shape_hunt.py); run them as scripts for more instances."""
 
 import unittest
 
@@ -18,6 +19,7 @@ import load_hunt
 import malformed_hunt
 import option_hunt
 import scale_hunt
+import shape_hunt
 import tessar_test as tt
 
 
@@ -66,6 +68,11 @@ class OptionHunt(tt.TessarTestCase):
         if not asp_programs.HAVE_REFERENCE or shutil.which("cadical") is None:
             self.skipTest("cadical, clasp or gringo missing")
         self.check(malformed_hunt, {"sat": 3, "pbs": 3, "maxsat": 3, "asp": 3})
+
+    def test_rare_shapes_and_layouts(self):
+        if asp_programs.CLASP is None or shutil.which("cadical") is None or shutil.which("cbc") is None:
+            self.skipTest("cadical, cbc or clasp missing")
+        self.check(shape_hunt, {"sat": 6, "maxsat": 6, "pbs": 4})
 
 
 if __name__ == "__main__":
