@@ -17,7 +17,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "engine/ParallelParts.h"
 #endif
 #if defined(TESSAR_ARENA_IN_PAGES) && defined(__GLIBC__)
 #include <malloc.h>
@@ -42,17 +45,51 @@ void releaseArenaMemory(void* region, size_t bytes) {
   if (region != nullptr) munmap(region, bytes);
 }
 
-void populateArenaMemory(void* begin, size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
+namespace {
+
+// Applies `advice` to the whole pages inside [begin, begin + bytes). The
+// system's work on each page (clearing it, or giving it back) is the cost,
+// which for a large range is shared among a few threads: each part is a
+// run of pages of its own, so the parts are independent.
+void adviseInParts(void* begin, size_t bytes, int advice) {
   const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   const uintptr_t first = (uintptr_t(begin) + page - 1) & ~(page - 1);
   const uintptr_t last = (uintptr_t(begin) + bytes) & ~(page - 1);
-  // Systems without the advice refuse it; the pages then arrive on first use.
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  if (last <= first) return;
+  const uintptr_t pages = (last - first) / page;
+  // Systems without the advice refuse it: it is only a hint.
+  auto advise = [advice](uintptr_t from, uintptr_t to) {
+    (void)madvise(reinterpret_cast<void*>(from), to - from, advice);
+  };
+  constexpr uintptr_t minimumPartBytes = uintptr_t(8) << 20;
+  constexpr int maximumParts = 4;
+  int parts = int(std::min<uintptr_t>((last - first) / minimumPartBytes, uintptr_t(maximumParts)));
+  if (parts > 1) parts = partsWorthRunning(parts);
+  if (parts <= 1) {
+    advise(first, last);
+    return;
+  }
+  auto advisePart = [&](int part) {
+    advise(first + pages * uintptr_t(part) / uintptr_t(parts) * page,
+           first + pages * uintptr_t(part + 1) / uintptr_t(parts) * page);
+  };
+  runParts(parts, advisePart);
+}
+
+}  // namespace
+
+void populateArenaMemory(void* begin, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  // Where refused, the pages arrive on first use.
+  adviseInParts(begin, bytes, MADV_POPULATE_WRITE);
 #else
   (void)begin;
   (void)bytes;
 #endif
+}
+
+void discardArenaMemory(void* begin, size_t bytes) {
+  if (begin != nullptr) adviseInParts(begin, bytes, MADV_DONTNEED);
 }
 
 bool arenaMemoryArrivesZeroed() { return true; }
@@ -72,6 +109,8 @@ void* resizeArenaMemory(void* region, size_t, size_t newBytes) { return std::rea
 void releaseArenaMemory(void* region, size_t) { std::free(region); }
 
 void populateArenaMemory(void*, size_t) {}
+
+void discardArenaMemory(void*, size_t) {}
 
 bool arenaMemoryArrivesZeroed() { return false; }
 

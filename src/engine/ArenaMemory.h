@@ -17,8 +17,14 @@ void* resizeArenaMemory(void* region, size_t oldBytes, size_t newBytes);
 void releaseArenaMemory(void* region, size_t bytes);
 // Makes the whole pages inside [begin, begin + bytes) of a region present
 // and writable in one call, where the system can: cheaper than a fault per
-// page for memory about to be written in full. Only a hint: nothing fails.
+// page for memory about to be written in full. A large range is shared
+// among a few threads (engine/ParallelParts.h). Only a hint: nothing fails.
 void populateArenaMemory(void* begin, size_t bytes);
+// Gives the whole pages inside [begin, begin + bytes) back to the system
+// now, sharing the work among a few threads for a large range; the memory
+// stays reserved and reads as zeros. For a process about to end, whose
+// teardown would give them back on one thread. Nothing fails.
+void discardArenaMemory(void* begin, size_t bytes);
 // True where fresh memory and the room added by a resize arrive zeroed
 // (pages from the system); false where the general heap serves.
 bool arenaMemoryArrivesZeroed();

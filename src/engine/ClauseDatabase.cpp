@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "engine/ArenaMemory.h"
 #include "engine/Solver.h"
 #include "engine/Sort.h"
 
@@ -174,6 +175,13 @@ void Solver::relocateReferences(ClauseArena& target) {
   for (int i = 0; i < learntClauses.size(); i++) arena.relocate(learntClauses[i], target);
   for (int i = 0; i < clauses.size(); i++) arena.relocate(clauses[i], target);
   for (int i = 0; i < singleWatchedClauses.size(); i++) arena.relocate(singleWatchedClauses[i], target);
+}
+
+void Solver::discardStorageBeforeExit() {
+  discardArenaMemory(arena.memory, size_t(arena.capacity) * sizeof(uint32_t));
+  longWatches.discardBeforeExit();
+  binaryWatches.discardBeforeExit();
+  singleWatches.discardBeforeExit();
 }
 
 void Solver::rebuildDecisionHeap() {

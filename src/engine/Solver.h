@@ -203,6 +203,9 @@ class Solver : public Clone {
   bool isLocked(const Clause& c) const;
   void compactIfWasteful();
   void rebuildDecisionHeap();
+  // The process ends next: the clause and watch pages go back now, on a few
+  // threads, not in its teardown on one. Nothing may be read afterwards.
+  void discardStorageBeforeExit();
 
   // ---- Assumptions, final conflict, budgets (Assumptions.cpp) -------------
   void extractFinalConflict(Literal p, Vector<Literal>& out);

@@ -143,6 +143,11 @@ void WatchStore::finishFilling(const uint32_t* nextSlots) {
     if (nextSlots[l] != 0) lists[l].count = int32_t(nextSlots[l] - uint32_t(lists[l].data - region));
 }
 
+void WatchStore::discardBeforeExit() {
+  discardArenaMemory(region, regionCapacity * slotBytes);
+  discardArenaMemory(lists, size_t(headerCapacity) * sizeof(WatchList));
+}
+
 void WatchStore::makeHole(size_t slot, size_t slots) {
   headerAt(slot) = BlockHeader{noOwner, uint32_t(slots - 1)};
   holeSlots += slots;

@@ -114,6 +114,11 @@ class WatchStore {
   const WatchEntry* slotAddress(uint32_t slot) const { return region + slot; }
   void finishFilling(const uint32_t* nextSlots);
 
+  // Gives the pages of the region and of the list headers back at once
+  // (discardArenaMemory): every list reads as empty and holds no block.
+  // Only for a process about to end.
+  void discardBeforeExit();
+
   // Slots (entry-sized) in use, block headers and holes included; and the
   // slots of the holes alone.
   size_t slotsInUse() const { return used; }

@@ -54,6 +54,8 @@ class WatchFamily {
   // Squeezes out the holes that lists leave behind when they move, once
   // they have grown large; only where nothing points into the lists.
   void compactIfWasteful() { lists.compactIfWasteful(); }
+  // See WatchStore::discardBeforeExit.
+  void discardBeforeExit() { lists.discardBeforeExit(); }
   void extendTo(int literalCount) {
     lists.extendTo(literalCount);
     dirty.growTo(literalCount, 0);

@@ -12,8 +12,13 @@ SatSolver::~SatSolver() {}
 void SatSolver::interrupt() { requestInterrupt(); }
 
 // Every line that must be seen was flushed when it was written; no exit
-// handler, destructor or buffer flush runs here.
-void SatSolver::exit(int status) { cdcl::endProcessImmediately(status); }
+// handler, destructor or buffer flush runs here. Where the process really
+// ends, the large stores are given back first, sooner than its teardown
+// would.
+void SatSolver::exit(int status) {
+  if (!cdcl::processEndReturns()) discardStorageBeforeExit();
+  cdcl::endProcessImmediately(status);
+}
 
 bool SatSolver::simplifyAtRoot() { return simplifyRoot(); }
 

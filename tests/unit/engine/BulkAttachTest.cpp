@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/ParallelParts.h"
 
 namespace {
 
@@ -135,5 +136,25 @@ INSTANTIATE_TEST_SUITE_P(Batches, EngineBulkAttach,
                          [](const testing::TestParamInfo<BatchCase>& param) {
                            return "Case" + std::to_string(param.index);
                          });
+
+// A batch whose watch region grows by more than 16 MiB: its pages are made
+// present in parts, on threads and, with threads refused, on the caller.
+TEST(EngineBulkAttach, LargeBatchPopulatedInPartsEqualsWatchingOnArrival) {
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "threads refused: " << refuse);
+    refusePartThreadsForTesting(refuse);
+    std::mt19937 rng(7);
+    Solver eager, bulk;
+    addVariables(eager, 200000);
+    addVariables(bulk, 200000);
+    for (const std::vector<int>& clause : randomBatch(rng, 200000, 1200000, 10)) {
+      const bool expected = addClause(eager, clause);
+      ASSERT_TRUE(expected);
+      ASSERT_EQ(store(bulk, clause), expected);
+    }
+    expectSameWatches(eager, bulk);
+    refusePartThreadsForTesting(false);
+  }
+}
 
 }  // namespace
