@@ -1,7 +1,12 @@
 /* The IPAMIR interface of tessar's MaxSAT solver: incremental weighted
  * MaxSAT through a handful of C functions. Literals are non-zero DIMACS
  * integers; variables come into being as they are used. A soft literal
- * costs its weight when it is true. */
+ * costs its weight when it is true.
+ *
+ * Every function that takes a solver also takes NULL, which ipamir_init
+ * returns when memory runs out: ipamir_solve then returns 40 (an error),
+ * ipamir_val_obj and ipamir_val_lit return 0, and the other functions do
+ * nothing. */
 #ifndef TESSAR_IPAMIR_H
 #define TESSAR_IPAMIR_H
 
@@ -17,7 +22,7 @@ const char *ipamir_signature(void);
 /* A new solver, or NULL when memory runs out. */
 void *ipamir_init(void);
 
-/* Releases the solver and everything it holds. */
+/* Releases the solver and everything it holds; NULL holds nothing. */
 void ipamir_release(void *solver);
 
 /* Adds a literal to the hard clause being built; 0 ends the clause. */

@@ -1,6 +1,10 @@
 /* The IPASIR interface of tessar's SAT engine: an incremental SAT solver
  * reached through a handful of C functions. Literals are non-zero DIMACS
- * integers; variables come into being as they are used. */
+ * integers; variables come into being as they are used.
+ *
+ * Every function that takes a solver also takes NULL, which ipasir_init
+ * returns when memory runs out: ipasir_solve then returns 0, ipasir_val and
+ * ipasir_failed return 0, and the other functions do nothing. */
 #ifndef TESSAR_IPASIR_H
 #define TESSAR_IPASIR_H
 
@@ -16,7 +20,7 @@ const char *ipasir_signature(void);
 /* A new solver, or NULL when memory runs out. */
 void *ipasir_init(void);
 
-/* Releases the solver and everything it holds. */
+/* Releases the solver and everything it holds; NULL holds nothing. */
 void ipasir_release(void *solver);
 
 /* Adds a literal to the clause being built; 0 ends the clause. */

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "maxsat/TotalizerNode.h"
 #include "pb/PseudoBooleanSolver.h"
 
 namespace tessar {
@@ -132,20 +133,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   void relaxOllCore(Vector<Literal>& core, int64_t w);
 
   // ---- Totalizers of the oll strategy (Totalizers.cpp) --------------------
-  // A node counts the true literals among its inputs: outputs[i] is implied
-  // true when at least i + 1 of them are. Outputs are created on demand.
-  // A native root has no children: it keeps the core's literals in
-  // `inputs` and each output is one pseudo-Boolean constraint over them.
-  // A view (right -1, left the viewed root) counts the viewed root's true
-  // inputs beyond `offset`: its output i is the root's output offset + i.
-  struct TotalizerNode {
-    int32_t left = -1;
-    int32_t right = -1;
-    int32_t size = 1;
-    int32_t offset = 0;
-    Vector<Literal> outputs;
-    Vector<Literal> inputs;
-  };
+  // The trees are TotalizerNodes in totalizerNodes, referred to by index.
   // A tree over the literals (a leaf is the literal itself); returns the root.
   int32_t buildTotalizer(const Vector<Literal>& inputs, int from, int to);
   // Gives the node its outputs up to `count` (at most its size).
@@ -183,6 +171,7 @@ class MaxSatSolver : public PseudoBooleanSolver {
   // restart rule's global LBD average as it was before the solve.
   TruthValue solveWithinBudget(uint64_t budget);
 
+  // ---- Strategy choices (MaxSatSolver.cpp) ---------------------------------
   using CoreStrategy = void (MaxSatSolver::*)(Vector<Literal>&, int64_t);
   // The routine of each maxsat-strat choice, by its index in the option's
   // list of choices.
@@ -313,6 +302,14 @@ class MaxSatSolver : public PseudoBooleanSolver {
   int64_t firstSoftWeight = 0;
   bool softWeightsEqual = true;
   void noteSoftClauseShape(int size, int64_t weight);
+  // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
+  // soft clause binary, one weight.
+  bool inputIsUnweightedMax2Sat() const;
+  // On such input, plain core search: no shrinking, exhaustion, disjoint
+  // phase or selectors, except where the command line says otherwise.
+  bool plainCoresOnMax2Sat = false;
+  void applyShapeSettings();
+  void settleStrictBudgetsByShape();
 
   // ---- Shared relaxation of clashing soft clauses (ClashingPairs.cpp) ----
   // Which soft clauses share: none, xor pairs, any clashing pair (the
@@ -333,14 +330,6 @@ class MaxSatSolver : public PseudoBooleanSolver {
   Variable clashingPartner(const Vector<Literal>& clause, int64_t weight);
   void offerForPairing(const Vector<Literal>& clause, Variable relaxation);
   void forgetPairingCandidates();
-  // Unweighted MAX-2-SAT (max-cut among others): no hard clauses, every
-  // soft clause binary, one weight.
-  bool inputIsUnweightedMax2Sat() const;
-  // On such input, plain core search: no shrinking, exhaustion, disjoint
-  // phase or selectors, except where the command line says otherwise.
-  bool plainCoresOnMax2Sat = false;
-  void applyShapeSettings();
-  void settleStrictBudgetsByShape();
   // The output "at least `count` of the native root's inputs" (NativeOutputs.cpp).
   Literal addNativeOutput(int32_t root, int count);
 

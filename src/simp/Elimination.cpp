@@ -23,6 +23,26 @@ bool containsLiteral(const Clause& c, Literal l) {
   return false;
 }
 
+// The resolvent on v of two clauses is the larger one's literals other than
+// v's and those of the smaller one that the larger lacks: passes each of the
+// latter to take, or returns false at the first clash (a tautology). Hot
+// loop of elimination, inlined into both users.
+template <class Take>
+inline bool forEachLiteralOnlyInSmall(const Clause& small, const Clause& large, Variable v, Take take) {
+  for (uint32_t i = 0; i < small.size; i++) {
+    Literal x = small[i];
+    if (variableOf(x) == v) continue;
+    uint32_t j = 0;
+    for (; j < large.size; j++) {
+      if (variableOf(large[j]) != variableOf(x)) continue;
+      if (large[j] == negate(x)) return false;
+      break;  // shared literal, taken with the large clause
+    }
+    if (j == large.size) take(x);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SimpSolver::runPreprocessing(bool turnOff) {
@@ -174,18 +194,7 @@ bool SimpSolver::resolventLength(ClauseRef p, ClauseRef n, Variable v, int& leng
   const Clause& large = pc.size < nc.size ? nc : pc;
 
   length = int(large.size) - 1;
-  for (uint32_t i = 0; i < small.size; i++) {
-    Literal x = small[i];
-    if (variableOf(x) == v) continue;
-    uint32_t j = 0;
-    for (; j < large.size; j++) {
-      if (variableOf(large[j]) != variableOf(x)) continue;
-      if (large[j] == negate(x)) return false;
-      break;  // shared literal, counted with the large clause
-    }
-    if (j == large.size) length++;
-  }
-  return true;
+  return forEachLiteralOnlyInSmall(small, large, v, [&](Literal) { length++; });
 }
 
 bool SimpSolver::resolveOn(ClauseRef p, ClauseRef n, Variable v, Vector<Literal>& out) {
@@ -195,17 +204,7 @@ bool SimpSolver::resolveOn(ClauseRef p, ClauseRef n, Variable v, Vector<Literal>
   const Clause& large = pc.size < nc.size ? nc : pc;
 
   out.clear();
-  for (uint32_t i = 0; i < small.size; i++) {
-    Literal x = small[i];
-    if (variableOf(x) == v) continue;
-    uint32_t j = 0;
-    for (; j < large.size; j++) {
-      if (variableOf(large[j]) != variableOf(x)) continue;
-      if (large[j] == negate(x)) return false;
-      break;
-    }
-    if (j == large.size) out.push(x);
-  }
+  if (!forEachLiteralOnlyInSmall(small, large, v, [&](Literal x) { out.push(x); })) return false;
   for (uint32_t j = 0; j < large.size; j++)
     if (variableOf(large[j]) != v) out.push(large[j]);
   return true;

@@ -12,11 +12,12 @@ empty, and some longer soft clauses stand among the units. Tiny ones have brute 
 every run must print bounds on the right side of the optimum, and the
 optimum with a model of that cost."""
 
-import edge_shapes
+import clasp_reference
 import maxsat_hunt_instances as mhi
 import maxsat_support as ms
+import run_checks
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 TIMEOUT = mhi.TIMEOUT
 
 
@@ -169,7 +170,7 @@ def family_instance(rng):
     instance = ms.Instance(n, hard, list(zip(weights(rng, len(soft), ("equal", "small", "wide")), soft)))
     text = instance_text(rng, instance)
     instance = ms.parse_wcnf(text)
-    status, _, optimum = edge_shapes.clasp_summary(instance.classic().encode(), ["--time-limit=20"])
+    status, _, optimum = clasp_reference.clasp_summary(instance.classic().encode(), ["--time-limit=20"])
     if status not in ("OPTIMUM FOUND", "UNSATISFIABLE"):
         return family_instance(rng)
     return text, bounds_check(text, instance, (optimum or 0) if status == "OPTIMUM FOUND" else None, "clasp")

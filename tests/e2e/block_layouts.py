@@ -12,10 +12,8 @@ The reference for each layout is the same tokens written compactly (a
 small input that is read in one block, with no reader thread): both must
 give the same output, standard error and status."""
 
-import random
-
 import asp_programs
-import maxsat_support as ms
+import pb_support as pb
 import tessar_test as tt
 
 BLOCK = 1048576
@@ -61,7 +59,7 @@ def maxsat_tokens(rng):
 
 def pbs_tokens(rng):
     n = rng.randint(20, 60)
-    constraints = tt.random_pb(rng, n, rng.randint(n, 3 * n))
+    constraints = pb.random_pb(rng, n, rng.randint(n, 3 * n))
     tokens = [("* #variable= %d #constraint= %d\n" % (n, len(constraints)), LINE)]
     for terms, relation, bound in constraints:
         for a, v in terms:

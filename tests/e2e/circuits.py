@@ -5,6 +5,7 @@ renamed through equivalences, and pseudo-Boolean and MaxSAT problems built
 from the same pieces."""
 
 import maxsat_support as ms
+import pb_support as pb
 import tessar_test as tt
 
 
@@ -132,7 +133,7 @@ def pb_structure(rng):
             constraints.append(([(-w, v) for w, v in zip(weights, items)], ">=", -sum(weights) // 2))
             constraints.append(([(rng.randint(1, 50), v) for v in items], ">=", rng.randint(10, 25 * len(items) // 2)))
         if shape == "mixed":
-            constraints += tt.random_pb(rng, num_vars, rng.randint(num_vars // 4, num_vars), max_terms=10,
+            constraints += pb.random_pb(rng, num_vars, rng.randint(num_vars // 4, num_vars), max_terms=10,
                                         max_coefficient=rng.choice([1, 7]), equality_rate=0.05, tightness=0.5)
             for c in tt.random_cnf(rng, num_vars, rng.randint(0, 2 * num_vars), k=3):
                 terms = [(1 if l > 0 else -1, abs(l)) for l in c]

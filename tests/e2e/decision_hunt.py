@@ -17,11 +17,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
-import edge_shapes  # noqa: E402
+import clasp_reference  # noqa: E402
 import hunt_runner  # noqa: E402
+import pb_support as pb  # noqa: E402
+import run_checks  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 
 CHOICES = [
     ("-grow=", ["0", "2", "1000", "-5"]), ("-cl-lim=", ["-1", "3", "20"]), ("-sub-lim=", ["-1", "2", "1000"]),
@@ -96,7 +98,7 @@ def sat_instance(rng):
 
 def pb_instance(rng):
     num_vars = rng.randint(8, 20)
-    constraints = tt.random_pb(rng, num_vars, rng.randint(2, num_vars // 2), max_terms=8,
+    constraints = pb.random_pb(rng, num_vars, rng.randint(2, num_vars // 2), max_terms=8,
                                max_coefficient=rng.choice([3, 50]), tightness=rng.choice([0.3, 0.6]))
     if rng.random() < 0.5:  # at most k of a block, exactly one of another
         block = rng.sample(range(1, num_vars + 1), rng.randint(3, num_vars))
@@ -111,22 +113,22 @@ def pb_instance(rng):
             variables = rng.sample(range(1, num_vars + 1), len(signs))
             clauses.append(([(a, v) for a, v in zip(signs, variables)], ">=", 1 - signs.count(-1)))
         constraints = clauses + constraints
-    text = tt.opb_text(num_vars, constraints)
-    if not tt.pb_satisfies(constraints, edge_shapes.clasp_model(text.encode())) and \
-            edge_shapes.clasp_summary(text.encode())[0] != "UNSATISFIABLE":
+    text = pb.opb_text(num_vars, constraints)
+    if not pb.pb_satisfies(constraints, clasp_reference.clasp_model(text.encode())) and \
+            clasp_reference.clasp_summary(text.encode())[0] != "UNSATISFIABLE":
         return pb_instance(rng)  # clasp 3.3.5 errs on some equalities: no reference
-    return num_vars, constraints, text, lambda values: tt.pb_satisfies(constraints, values)
+    return num_vars, constraints, text, lambda values: pb.pb_satisfies(constraints, values)
 
 
 def counted(mode, maker):
     def instance(rng):
         num_vars, _, text, holds = maker(rng)
-        _, total, _ = edge_shapes.clasp_summary(text.encode(), ["-n", "3000"])
+        _, total, _ = clasp_reference.clasp_summary(text.encode(), ["-n", "3000"])
         wanted = rng.choice([0, 0, 1, 2, 7, 100]) if total < 3000 else rng.choice([1, 50, 500])
 
         def check(flags):
             run = without_statistics(tt.run(["-mode=%s" % mode, "-n=%d" % wanted] + flags, text))
-            edge_shapes.count_check(run, wanted, total, holds, num_vars)
+            run_checks.count_check(run, wanted, total, holds, num_vars)
         return text, check
     return instance
 

@@ -6,19 +6,20 @@ As a script it runs N instances per mode and prints the counts:
     python3 tests/e2e/differential.py [--instances N] [--seed S] [--modes sat,pbs,maxsat,asp]
 The test suite (test_differential.py) runs a few of each."""
 
-import argparse
 import os
 import random
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import mode_runs  # noqa: E402
+import pb_support as pb  # noqa: E402
 import tessar_test as tt  # noqa: E402
+from run_checks import checked_models, expect  # noqa: E402
 
 CADICAL = shutil.which("cadical")
 
@@ -43,31 +44,12 @@ CONFIGURATIONS = {"sat": PREPROCESSING, "pbs": PREPROCESSING, "maxsat": MAXSAT,
                   "asp": [[], ["-no-elim"], ["-asymm", "-rcheck"]]}
 
 
-class Mismatch(AssertionError):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Mismatch(message)
-
-
 def model_set(lines, num_vars, holds):
     """The models of a -n=0 run in modes sat and pbs, each checked."""
     if lines == ["UNSATISFIABLE"] or lines == ["s UNSATISFIABLE"]:
         return []
     expect(lines and lines[0] == "s SATISFIABLE", "status line %r" % lines[:1])
-    body = lines[1:]
-    expect(len(body) % 2 == 0, "model blocks cut short")
-    keys = []
-    for i in range(0, len(body), 2):
-        expect(body[i] == "c Model %d" % (i // 2 + 1), "model number line %r" % body[i])
-        values = tt.model_from_v_lines([body[i + 1]])
-        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
-        expect(holds(values), "a printed model is no model: %r" % body[i + 1])
-        keys.append(tt.model_key(values, num_vars))
-    expect(len(set(keys)) == len(keys), "a model was printed twice")
-    return sorted(keys)
+    return sorted(checked_models(lines[1:], num_vars, holds))
 
 
 # ---- One instance per mode: generate, solve by reference, check a run ------
@@ -105,15 +87,15 @@ def sat_cadical_instance(rng):
 
 def pbs_instance(rng):
     num_vars = rng.randint(2, 8)
-    constraints = tt.random_pb(rng, num_vars, rng.randint(1, 5), tightness=0.6)
+    constraints = pb.random_pb(rng, num_vars, rng.randint(1, 5), tightness=0.6)
     constraints.append(([(1, v) for v in range(1, num_vars + 1)], ">=", 0))  # mentions every variable
-    expected = sorted(tt.pb_models(num_vars, constraints))
-    text = tt.opb_text(num_vars, constraints)
+    expected = sorted(pb.pb_models(num_vars, constraints))
+    text = pb.opb_text(num_vars, constraints)
 
     def check(flags):
         run = tt.run(["-mode=pbs", "-n=0"] + flags, text)
         expect(run.status == (10 if expected else 20), "status %d" % run.status)
-        got = model_set(run.lines, num_vars, lambda values: tt.pb_satisfies(constraints, values))
+        got = model_set(run.lines, num_vars, lambda values: pb.pb_satisfies(constraints, values))
         expect(got == expected, "%d models printed, %d exist" % (len(got), len(expected)))
     return text, check
 
@@ -164,49 +146,14 @@ def available(mode):
 
 def run_mode(mode, instances, seed, report=None):
     """Runs `instances` instances of a mode under every configuration.
-    Returns (runs, mismatches): mismatches lists (seed, flags, reason, input)."""
-    generator = GENERATORS[mode]
-    runs, mismatches = 0, []
-    for k in range(instances):
+    Returns (runs, mismatches): mismatches lists (k, flags, reason, input)."""
+    def instance_of(k):
         rng = random.Random("%s-%d-%d" % (mode, seed, k))
         if mode == "sat" and CADICAL is not None and k % 4 == 3:
-            text, check = sat_cadical_instance(rng)
-        else:
-            text, check = generator(rng)
-        for flags in CONFIGURATIONS[mode]:
-            runs += 1
-            try:
-                check(flags)
-            except AssertionError as fault:
-                mismatches.append((seed, k, flags, str(fault), text))
-                if report:
-                    report("MISMATCH %s instance %d %s: %s" % (mode, k, " ".join(flags), fault))
-    return runs, mismatches
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--instances", type=int, default=100)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--modes", default="sat,pbs,maxsat,asp")
-    parser.add_argument("--keep", help="folder for the inputs of mismatches")
-    options = parser.parse_args()
-    total_mismatches = 0
-    for mode in options.modes.split(","):
-        if not available(mode):
-            print("%-6s skipped: reference solver missing" % mode)
-            continue
-        runs, mismatches = run_mode(mode, options.instances, options.seed, report=print)
-        print("%-6s %5d instances x %2d configurations = %6d runs, %d mismatches" %
-              (mode, options.instances, len(CONFIGURATIONS[mode]), runs, len(mismatches)))
-        total_mismatches += len(mismatches)
-        if options.keep:
-            os.makedirs(options.keep, exist_ok=True)
-            for seed, k, flags, reason, text in mismatches:
-                with open(os.path.join(options.keep, "%s-%d-%d.txt" % (mode, seed, k)), "w") as f:
-                    f.write(text)
-    sys.exit(1 if total_mismatches else 0)
+            return sat_cadical_instance(rng)
+        return GENERATORS[mode](rng)
+    return mode_runs.run_instances(instance_of, CONFIGURATIONS[mode], instances, mode, report)
 
 
 if __name__ == "__main__":
-    main()
+    mode_runs.main(__doc__.split("\n")[0], "sat,pbs,maxsat,asp", available, run_mode, CONFIGURATIONS)

@@ -13,11 +13,9 @@ As a script:
     python3 tests/e2e/edge_shapes.py [--instances N] [--seed S] [--modes maxsat,sat,pbs,asp]
 test_edge_shapes.py runs a few of each."""
 
-import argparse
 import gzip
 import os
 import random
-import re
 import subprocess
 import sys
 
@@ -25,7 +23,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import mode_runs  # noqa: E402
+import pb_support as pb  # noqa: E402
 import tessar_test as tt  # noqa: E402
+from clasp_reference import clasp_model, clasp_summary  # noqa: E402
+from run_checks import count_check, enumeration_check, expect  # noqa: E402
 
 INT64_MAX = (1 << 63) - 1
 
@@ -54,15 +56,6 @@ STRESS = [["-grow=1000", "-cl-lim=-1", "-sub-lim=-1"], ["-grow=-5", "-asymm"],
            "-simp-gc-frac=0.01", "-minLBDMinimizingClause=3", "-minSizeMinimizingClause=3"]]
 CONFIGURATIONS = {"maxsat": MAXSAT, "sat": DECISION, "pbs": DECISION, "asp": DECISION,
                   "maxsat-mid": MAXSAT, "maxsat-big": MAXSAT_BIG, "sat-mid": DECISION, "pbs-mid": DECISION, "asp-mid": DECISION}
-
-
-class Mismatch(AssertionError):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Mismatch(message)
 
 
 # ---- MaxSAT -----------------------------------------------------------------
@@ -143,27 +136,6 @@ def maxsat_instance(rng):
 
 # ---- Enumeration in modes sat and pbs ----------------------------------------
 
-def enumeration_check(run, wanted, expected, num_vars, holds):
-    """-n=wanted: min(wanted, all) distinct models, each a model."""
-    if not expected:
-        expect(run.status == 20 and run.lines in (["s UNSATISFIABLE"], ["UNSATISFIABLE"]),
-               "unsatisfiable input: status %d, lines %r" % (run.status, run.lines[:3]))
-        return
-    expect(run.status == 10, "status %d" % run.status)
-    expect(run.lines[:1] == ["s SATISFIABLE"], "status line %r" % run.lines[:1])
-    body = run.lines[1:]
-    count = min(wanted, len(expected)) if wanted else len(expected)
-    expect(len(body) == 2 * count, "%d model lines, %d models wanted" % (len(body), 2 * count))
-    keys = set()
-    for i in range(0, len(body), 2):
-        expect(body[i] == "c Model %d" % (i // 2 + 1), "model number line %r" % body[i])
-        values = tt.model_from_v_lines([body[i + 1]])
-        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
-        expect(holds(values), "a printed model is no model: %r" % body[i + 1])
-        keys.add(tt.model_key(values, num_vars))
-    expect(len(keys) == count, "a model was printed twice")
-
-
 def sat_instance(rng):
     num_vars = rng.randint(1, 10)
     used = max(1, num_vars - rng.choice([0, 0, 1, 3]))
@@ -182,7 +154,7 @@ def sat_instance(rng):
 
 def pbs_instance(rng):
     num_vars = rng.randint(1, 8)
-    constraints = tt.random_pb(rng, num_vars, rng.randint(1, 5), equality_rate=0.2, repeat_rate=0.2,
+    constraints = pb.random_pb(rng, num_vars, rng.randint(1, 5), equality_rate=0.2, repeat_rate=0.2,
                                tightness=rng.choice([0.3, 0.6, 0.9]))
     # Scale some constraints towards the 32-bit limit of the normalised sum
     # and add an offset to others, so that saturation and division matter.
@@ -191,13 +163,13 @@ def pbs_instance(rng):
         if rng.random() < 0.5:
             constraints[i] = ([(a * scale + rng.randint(0, 1), v) for a, v in terms], relation, bound * scale)
     constraints.append(([(1, num_vars)], ">=", 0))  # mentions the last variable
-    expected = tt.pb_models(num_vars, constraints)
+    expected = pb.pb_models(num_vars, constraints)
     wanted = rng.choice([0, 1, 2, 3, 5])
-    text = tt.opb_text(num_vars, constraints)
+    text = pb.opb_text(num_vars, constraints)
 
     def check(flags):
         run = tt.run(["-mode=pbs", "-n=%d" % wanted] + flags, text)
-        enumeration_check(run, wanted, expected, num_vars, lambda values: tt.pb_satisfies(constraints, values))
+        enumeration_check(run, wanted, expected, num_vars, lambda values: pb.pb_satisfies(constraints, values))
     return text, check
 
 
@@ -218,29 +190,6 @@ def asp_instance(rng):
 
 
 # ---- Mid-size instances against clasp ----------------------------------------
-
-def clasp_summary(data, args=()):
-    """clasp's status line and its "Models" and "Optimization" figures."""
-    proc = subprocess.run([asp_programs.CLASP, "-q"] + list(args), input=data, stdout=subprocess.PIPE, timeout=600)
-    out = proc.stdout.decode()
-    status = next(l[2:] for l in out.splitlines() if l.startswith("s "))
-    models = re.search(r"Models\s*:\s*(\d+)", out)
-    optimum = re.search(r"Optimization\s*:\s*(-?\d+)", out)
-    return status, models and int(models.group(1)), optimum and int(optimum.group(1))
-
-
-def clasp_model(data):
-    """clasp's first model of a CNF or OPB input (dict var -> bool)."""
-    out = subprocess.run([asp_programs.CLASP, "-n", "1"], input=data, stdout=subprocess.PIPE, timeout=600)
-    values = {}
-    for line in out.stdout.decode().splitlines():
-        if line.startswith("v "):
-            for token in line.split()[1:]:
-                number = int(token.replace("x", ""))
-                if number:
-                    values[abs(number)] = number > 0
-    return values
-
 
 def maxsat_mid_instance(rng):
     """20 to 60 variables, beyond brute force; the optimum is clasp's."""
@@ -304,24 +253,6 @@ def maxsat_big_instance(rng):
     return text, check
 
 
-def count_check(run, wanted, total, holds, num_vars):
-    """-n=wanted against clasp's model count: each printed model checked."""
-    if total == 0:
-        expect(run.status == 20, "status %d for an unsatisfiable input" % run.status)
-        return
-    count = min(wanted, total) if wanted else total
-    expect(run.status == 10 and run.lines[:1] == ["s SATISFIABLE"], "status %d" % run.status)
-    body = run.lines[1:]
-    expect(len(body) == 2 * count, "%d models printed, %d expected" % (len(body) // 2, count))
-    keys = set()
-    for i in range(0, len(body), 2):
-        values = tt.model_from_v_lines([body[i + 1]])
-        expect(sorted(values) == list(range(1, num_vars + 1)), "model line lists other variables")
-        expect(holds(values), "a printed model is no model")
-        keys.add(tt.model_key(values, num_vars))
-    expect(len(keys) == count, "a model was printed twice")
-
-
 def sat_mid_instance(rng):
     """16 to 40 variables with a few hundred models at most, counted by clasp."""
     num_vars = rng.randint(16, 40)
@@ -339,12 +270,12 @@ def sat_mid_instance(rng):
 def pbs_mid_instance(rng):
     """12 to 30 variables of tight random constraints, models counted by clasp."""
     num_vars = rng.randint(12, 30)
-    constraints = tt.random_pb(rng, num_vars, rng.randint(num_vars // 2, num_vars), max_terms=8,
+    constraints = pb.random_pb(rng, num_vars, rng.randint(num_vars // 2, num_vars), max_terms=8,
                                max_coefficient=rng.choice([3, 20, 1000]), tightness=rng.choice([0.5, 0.7]))
     constraints.append(([(1, v) for v in range(1, num_vars + 1)], ">=", 0))
-    text = tt.opb_text(num_vars, constraints)
+    text = pb.opb_text(num_vars, constraints)
     _, total, _ = clasp_summary(text.encode(), ["-n", "2000"])
-    if total and not tt.pb_satisfies(constraints, clasp_model(text.encode())):
+    if total and not pb.pb_satisfies(constraints, clasp_model(text.encode())):
         # clasp 3.3.5 answers some equalities that no assignment meets (such
         # as -12 x1 = -1) with a model: no reference for this instance.
         return pbs_mid_instance(rng)
@@ -352,7 +283,7 @@ def pbs_mid_instance(rng):
 
     def check(flags):
         run = tt.run(["-mode=pbs", "-n=%d" % wanted] + flags, text)
-        count_check(run, wanted, total, lambda values: tt.pb_satisfies(constraints, values), num_vars)
+        count_check(run, wanted, total, lambda values: pb.pb_satisfies(constraints, values), num_vars)
     return text, check
 
 
@@ -382,49 +313,17 @@ def available(mode):
 def run_mode(mode, instances, seed, report=None):
     """Runs `instances` instances of a mode under every configuration.
     Returns (runs, mismatches): mismatches lists (k, flags, reason, input)."""
-    runs, mismatches = 0, []
-    for k in range(instances):
-        text, check = GENERATORS[mode](random.Random("edge-%s-%d-%d" % (mode, seed, k)))
-        for flags in CONFIGURATIONS[mode]:
-            runs += 1
-            try:
-                check(flags)
-            except AssertionError as fault:
-                mismatches.append((k, flags, str(fault), text))
-                if report:
-                    report("MISMATCH %s seed %d instance %d %s: %s" % (mode, seed, k, " ".join(flags), fault))
-    return runs, mismatches
+    return mode_runs.run_instances(lambda k: GENERATORS[mode](random.Random("edge-%s-%d-%d" % (mode, seed, k))),
+                                   CONFIGURATIONS[mode], instances, "%s seed %d" % (mode, seed), report)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--instances", type=int, default=100)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--modes", default="maxsat,sat,pbs,asp")
-    parser.add_argument("--keep", help="folder for the inputs of mismatches")
-    parser.add_argument("--stress", action="store_true",
-                        help="the engine settings at the ends of their ranges in place of the mode's configurations")
-    options = parser.parse_args()
-    if options.stress:
-        for mode in CONFIGURATIONS:
-            CONFIGURATIONS[mode] = STRESS + [flags + ["-maxsat-fast"] for flags in STRESS] \
-                if mode.startswith("maxsat") else STRESS
-    total = 0
-    for mode in options.modes.split(","):
-        if not available(mode):
-            print("%-6s skipped: reference solver missing" % mode)
-            continue
-        runs, mismatches = run_mode(mode, options.instances, options.seed, report=print)
-        print("%-6s %5d instances x %2d configurations = %6d runs, %d mismatches" %
-              (mode, options.instances, len(CONFIGURATIONS[mode]), runs, len(mismatches)), flush=True)
-        total += len(mismatches)
-        if options.keep:
-            os.makedirs(options.keep, exist_ok=True)
-            for k, flags, reason, text in mismatches:
-                with open(os.path.join(options.keep, "%s-%d-%d.txt" % (mode, options.seed, k)), "w") as f:
-                    f.write(text)
-    sys.exit(1 if total else 0)
+def stress():
+    """The engine settings at the ends of their ranges in place of every
+    mode's configurations."""
+    for mode in CONFIGURATIONS:
+        CONFIGURATIONS[mode] = STRESS + [flags + ["-maxsat-fast"] for flags in STRESS] \
+            if mode.startswith("maxsat") else STRESS
 
 
 if __name__ == "__main__":
-    main()
+    mode_runs.main(__doc__.split("\n")[0], "maxsat,sat,pbs,asp", available, run_mode, CONFIGURATIONS, stress)

@@ -30,12 +30,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import edge_shapes  # noqa: E402
+import clasp_reference  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import run_checks  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 CADICAL = shutil.which("cadical")
 TIMEOUT = 300
 
@@ -185,7 +186,7 @@ def maxsat_session_instance(rng):
     def check(flags):
         lines = replay("ipamir_session", script)
         for instance in solves:
-            status, _, optimum = edge_shapes.clasp_summary(instance.classic().encode(), ["--time-limit=60"])
+            status, _, optimum = clasp_reference.clasp_summary(instance.classic().encode(), ["--time-limit=60"])
             reported = lines.pop(0)
             if status == "UNSATISFIABLE":
                 expect(reported == "status 20", "%s for unsatisfiable hard clauses" % reported)

@@ -33,12 +33,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import block_layouts  # noqa: E402
-import edge_shapes  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import pb_support as pb  # noqa: E402
+import run_checks  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 TIMEOUT = 120
 BAD_LINES = {"sat": "1 2 x 0\n", "pbs": "+1 x1 +1 ? >= 1 ;\n", "maxsat": "1 2 q 0\n"}
 
@@ -69,8 +70,8 @@ def pb_instance(rng):
         constraints.append((terms, ">=", min(value, rng.randint(-2, 2))))
 
     def holds(values):
-        return tt.pb_satisfies(constraints, values)
-    return tt.opb_text(n, constraints), holds
+        return pb.pb_satisfies(constraints, values)
+    return pb.opb_text(n, constraints), holds
 
 
 def maxsat_instance(rng):

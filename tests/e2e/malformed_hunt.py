@@ -28,13 +28,14 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
-import edge_shapes  # noqa: E402
 import gzip_mutations  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import pb_support as pb  # noqa: E402
+import run_checks  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 CORPUS = os.path.join(ROOT, "..", "shared", "bench")
 SUFFIXES = {"sat": [".cnf"], "pbs": [".opb"], "maxsat": [".wcnf"], "asp": [".sm"]}
@@ -160,7 +161,7 @@ def solved_check(mode, data, run, verdict):
             num_vars, clauses = tt.parse_dimacs(text)
             expect(tt.satisfies(clauses, values), "the model breaks a clause")
         elif not re.search(r"x\s*[-+]", text):  # the reader takes a sign before the index
-            expect(tt.pb_satisfies(tt.parse_opb(text), values), "the model breaks a constraint")
+            expect(pb.pb_satisfies(pb.parse_opb(text), values), "the model breaks a constraint")
     except (ValueError, AttributeError, IndexError):
         pass  # bytes the simple reading here does not take
 
@@ -169,13 +170,13 @@ def pb_brute_force(text):
     """The verdict of exhaustive search on a small well-formed OPB text (clasp
     3.3.5 calls "+2 x1 = 1 ;" satisfiable), or None."""
     try:
-        constraints = tt.parse_opb(text)
+        constraints = pb.parse_opb(text)
     except (ValueError, AttributeError, IndexError):
         return None
     variables = max((v for terms, _, _ in constraints for _, v in terms), default=0)
     if variables > 16 or re.search(r"x\s*[-+]", text):
         return None
-    return ("SAT", None) if tt.pb_models(variables, constraints, limit=1) else ("UNSAT", None)
+    return ("SAT", None) if pb.pb_models(variables, constraints, limit=1) else ("UNSAT", None)
 
 
 @functools.lru_cache(maxsize=None)

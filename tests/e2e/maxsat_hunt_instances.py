@@ -11,8 +11,9 @@ import os
 import signal
 import subprocess
 
-import edge_shapes
+import clasp_reference
 import maxsat_support as ms
+import run_checks
 import tessar_test as tt
 
 
@@ -134,12 +135,12 @@ def tiny_instance(rng):
         run = run_maxsat(flags, text)
         outcome = ms.check_run(run.lines, run.status, instance, evaluation=evaluation)
         problem = ms.optimum_mismatch(outcome, optimum, "brute force")
-        edge_shapes.expect(problem is None, problem)
+        run_checks.expect(problem is None, problem)
         for line in run.lines:
             if line.startswith("c ub ") and units_only and counts_input_cost(flags):
-                edge_shapes.expect(int(line[5:]) in costs, "%s is the cost of no model" % line)
+                run_checks.expect(int(line[5:]) in costs, "%s is the cost of no model" % line)
             elif line.startswith("o ") and optimum is not None:
-                edge_shapes.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
+                run_checks.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
     return text, check
 
 
@@ -216,7 +217,7 @@ def family_instance(rng, small_weights=True):
         hard = tt.random_cnf(rng, n, rng.randint(0, n))
         soft = [(weight(), c) for c in tt.random_cnf(rng, n, rng.randint(3 * n, 6 * n))]
     instance = ms.Instance(n, hard, soft)
-    status, _, optimum = edge_shapes.clasp_summary(instance.classic().encode(), ["--time-limit=20"])
+    status, _, optimum = clasp_reference.clasp_summary(instance.classic().encode(), ["--time-limit=20"])
     if status not in ("OPTIMUM FOUND", "UNSATISFIABLE"):
         return family_instance(rng)
     return instance, (optimum or 0) if status == "OPTIMUM FOUND" else None
@@ -230,7 +231,7 @@ def family_check_instance(rng):
         run = run_maxsat(flags, text, timeout=TIMEOUT)
         outcome = ms.check_run(run.lines, run.status, instance)
         problem = ms.optimum_mismatch(outcome, optimum, "clasp")
-        edge_shapes.expect(problem is None, problem)
+        run_checks.expect(problem is None, problem)
     return text, check
 
 
@@ -247,7 +248,7 @@ def scaled_instance(rng):
         run = run_maxsat(flags, text, timeout=TIMEOUT)
         outcome = ms.check_run(run.lines, run.status, scaled)
         problem = ms.optimum_mismatch(outcome, None if optimum is None else optimum * factor, "clasp x factor")
-        edge_shapes.expect(problem is None, problem)
+        run_checks.expect(problem is None, problem)
     return text, check
 
 
@@ -279,17 +280,17 @@ def signal_instance(rng):
             return  # the signal came before the handler was installed
         outcome = ms.check_run(lines, proc.returncode, instance)
         if outcome.kind == "unknown":
-            edge_shapes.expect(err == b"", "standard error %r" % err[:200])
+            run_checks.expect(err == b"", "standard error %r" % err[:200])
             for line in lines:
                 if optimum is not None and line.startswith("c ub "):
-                    edge_shapes.expect(int(line[5:]) >= optimum, "%s below the optimum %d" % (line, optimum))
+                    run_checks.expect(int(line[5:]) >= optimum, "%s below the optimum %d" % (line, optimum))
                 if optimum is not None and line.startswith("o "):
-                    edge_shapes.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
-            edge_shapes.expect(optimum is not None or not any(l.startswith("c ub ") for l in lines),
+                    run_checks.expect(int(line[2:]) <= optimum, "%s above the optimum %d" % (line, optimum))
+            run_checks.expect(optimum is not None or not any(l.startswith("c ub ") for l in lines),
                                "an upper bound for unsatisfiable hard clauses")
         else:
             problem = ms.optimum_mismatch(outcome, optimum, "clasp")
-            edge_shapes.expect(problem is None, problem)
+            run_checks.expect(problem is None, problem)
     return text, check, path
 
 
@@ -331,10 +332,10 @@ def corpus_instance(rng):
         outcome = ms.check_run(lines, proc.returncode, instance, evaluation=evaluation)
         if outcome.kind != "unknown":
             problem = ms.optimum_mismatch(outcome, optimum, "the reference")
-            edge_shapes.expect(problem is None, "%s: %s" % (path, problem))
+            run_checks.expect(problem is None, "%s: %s" % (path, problem))
         for line in lines:
             if optimum is not None and line.startswith("c ub "):
-                edge_shapes.expect(int(line[5:]) >= optimum, "%s: %s below the optimum %d" % (path, line, optimum))
+                run_checks.expect(int(line[5:]) >= optimum, "%s: %s below the optimum %d" % (path, line, optimum))
             if optimum is not None and line.startswith("o "):
-                edge_shapes.expect(int(line[2:]) <= optimum, "%s: %s above the optimum %d" % (path, line, optimum))
+                run_checks.expect(int(line[2:]) <= optimum, "%s: %s above the optimum %d" % (path, line, optimum))
     return path, check

@@ -25,15 +25,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import asp_programs  # noqa: E402
 import circuits  # noqa: E402
+import clasp_reference  # noqa: E402
 import decision_hunt  # noqa: E402
-import edge_shapes  # noqa: E402
 import hunt_runner  # noqa: E402
 import maxsat_support as ms  # noqa: E402
 import option_hunt  # noqa: E402
+import pb_support as pb  # noqa: E402
+import run_checks  # noqa: E402
 import tessar_test as tt  # noqa: E402
 from test_asp_differential import ENCODINGS, graph_facts  # noqa: E402
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 CADICAL = shutil.which("cadical")
 TIMEOUT = 120
 
@@ -90,7 +92,7 @@ def sat_instance(rng):
     wanted = rng.choice([1, 1, 1, 3, 20])
     total = None
     if wanted != 1 and verdict == "SAT":
-        _, total, _ = edge_shapes.clasp_summary(text.encode(), ["-n", str(wanted)])
+        _, total, _ = clasp_reference.clasp_summary(text.encode(), ["-n", str(wanted)])
     compressed = rng.random() < 0.33
     holds = lambda values: tt.satisfies(clauses, values)  # noqa: E731
 
@@ -101,9 +103,9 @@ def sat_instance(rng):
                    "cadical: unsatisfiable; tessar %r" % run.lines[:2])
             expect(run.status == 20, "status %d" % run.status)
         elif total is not None:
-            edge_shapes.count_check(run, wanted, total, holds, num_vars)
+            run_checks.count_check(run, wanted, total, holds, num_vars)
         else:
-            edge_shapes.count_check(run, 1, 1, holds, num_vars)
+            run_checks.count_check(run, 1, 1, holds, num_vars)
     return text, check
 
 
@@ -111,15 +113,15 @@ def sat_instance(rng):
 
 def pb_instance(rng):
     num_vars, constraints = circuits.pb_structure(rng)
-    text = tt.opb_text(num_vars, constraints)
-    status, _, _ = edge_shapes.clasp_summary(text.encode(), ["--time-limit=30"])
+    text = pb.opb_text(num_vars, constraints)
+    status, _, _ = clasp_reference.clasp_summary(text.encode(), ["--time-limit=30"])
     if status not in ("SATISFIABLE", "UNSATISFIABLE") or \
-            status == "SATISFIABLE" and not tt.pb_satisfies(constraints, edge_shapes.clasp_model(text.encode())):
+            status == "SATISFIABLE" and not pb.pb_satisfies(constraints, clasp_reference.clasp_model(text.encode())):
         return pb_instance(rng)  # no reference: clasp gave up or erred on an equality
     wanted = rng.choice([1, 1, 5])
-    total = edge_shapes.clasp_summary(text.encode(), ["-n", str(wanted)])[1] if status == "SATISFIABLE" else 0
+    total = clasp_reference.clasp_summary(text.encode(), ["-n", str(wanted)])[1] if status == "SATISFIABLE" else 0
     compressed = rng.random() < 0.33
-    holds = lambda values: tt.pb_satisfies(constraints, values)  # noqa: E731
+    holds = lambda values: pb.pb_satisfies(constraints, values)  # noqa: E731
 
     def check(flags):
         run = solve(["-mode=pbs", "-n=%d" % wanted] + flags, text, compressed)
@@ -127,7 +129,7 @@ def pb_instance(rng):
             expect(run.lines in (["s UNSATISFIABLE"], ["UNSATISFIABLE"]) and run.status == 20,
                    "clasp: unsatisfiable; tessar %r status %d" % (run.lines[:2], run.status))
             return
-        edge_shapes.count_check(run, wanted, total, holds, num_vars)
+        run_checks.count_check(run, wanted, total, holds, num_vars)
     return text, check
 
 
@@ -137,7 +139,7 @@ def maxsat_instance(rng):
     instance = circuits.maxsat_over_circuit(rng)
     text = instance.classic()
     try:
-        status, _, optimum = edge_shapes.clasp_summary(text.encode(), ["--time-limit=20"])
+        status, _, optimum = clasp_reference.clasp_summary(text.encode(), ["--time-limit=20"])
     except subprocess.TimeoutExpired:
         return maxsat_instance(rng)
     if status not in ("OPTIMUM FOUND", "UNSATISFIABLE"):
@@ -201,9 +203,9 @@ def signal_instance(rng):
         return text, decision_hunt.signalled_check(rng, "sat", text, holds=lambda values: tt.satisfies(clauses, values),
                                                    num_vars=num_vars)
     num_vars, constraints = circuits.pb_structure(rng)
-    text = tt.opb_text(num_vars, constraints)
+    text = pb.opb_text(num_vars, constraints)
     return text, decision_hunt.signalled_check(rng, "pbs", text, num_vars=num_vars,
-                                               holds=lambda values: tt.pb_satisfies(constraints, values))
+                                               holds=lambda values: pb.pb_satisfies(constraints, values))
 
 
 KINDS = {"sat": sat_instance, "pbs": pb_instance, "maxsat": maxsat_instance, "asp": asp_instance,

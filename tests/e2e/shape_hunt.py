@@ -26,15 +26,17 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import clasp_reference  # noqa: E402
 import decision_hunt  # noqa: E402
 import differential  # noqa: E402
-import edge_shapes  # noqa: E402
 import hunt_runner  # noqa: E402
 import load_hunt  # noqa: E402
 import maxsat_support as ms  # noqa: E402
+import pb_support as pb  # noqa: E402
+import run_checks  # noqa: E402
 import tessar_test as tt  # noqa: E402
 
-expect = edge_shapes.expect
+expect = run_checks.expect
 BLOCK = 1048576
 INT64_MAX = (1 << 63) - 1
 TIMEOUT = 120
@@ -243,12 +245,12 @@ def pb_instance(rng):
             reach = sum(a for a in merged.values() if a > 0)
             constraints.append((terms, ">=", rng.randint(-reach // 4, reach // 2)))
     if shape == "long":
-        constraints += tt.random_pb(rng, used, used, tightness=0.5)
+        constraints += pb.random_pb(rng, used, used, tightness=0.5)
     num_vars = declared(rng, used)
     constraints.append(([(1, num_vars)], ">=", 0))  # the last declared variable is mentioned
-    text = tt.opb_text(num_vars, constraints)
-    status, _, _ = edge_shapes.clasp_summary(text.encode(), ["--time-limit=30"])
-    if status == "SATISFIABLE" and not tt.pb_satisfies(constraints, edge_shapes.clasp_model(text.encode())):
+    text = pb.opb_text(num_vars, constraints)
+    status, _, _ = clasp_reference.clasp_summary(text.encode(), ["--time-limit=30"])
+    if status == "SATISFIABLE" and not pb.pb_satisfies(constraints, clasp_reference.clasp_model(text.encode())):
         status = None
     if status not in ("SATISFIABLE", "UNSATISFIABLE"):
         return pb_instance(rng)  # no reference
@@ -262,7 +264,7 @@ def pb_instance(rng):
         expect(run.status == 10 and run.lines[:2] == ["s SATISFIABLE", "c Model 1"] and len(run.lines) == 3,
                "%s: clasp satisfiable; status %d, %r" % (shape, run.status, [l[:40] for l in run.lines[:3]]))
         values = tt.model_from_v_lines(run.lines[2:])
-        expect(tt.pb_satisfies(constraints, values), "%s: the model breaks a constraint" % shape)
+        expect(pb.pb_satisfies(constraints, values), "%s: the model breaks a constraint" % shape)
     flag_sets = [[], ["-no-elim"], ["-asymm", "-rcheck"]] + [decision_hunt.random_flags(rng)]
     return text, check, flag_sets, [tt.binary("tessar-flags"), "-mode=pbs"]
 

@@ -2,7 +2,6 @@
 and the interrupt."""
 
 import gzip
-import os
 import signal
 import subprocess
 import unittest

@@ -17,7 +17,7 @@ class Differential(tt.TessarTestCase):
             self.skipTest("reference solver missing")
         runs, mismatches = differential.run_mode(mode, INSTANCES[mode], seed=11)
         self.assertEqual(runs, INSTANCES[mode] * len(differential.CONFIGURATIONS[mode]))
-        self.assertEqual([(k, flags, reason) for _, k, flags, reason, _ in mismatches], [])
+        self.assertEqual([(k, flags, reason) for k, flags, reason, _ in mismatches], [])
 
     def test_sat(self):
         self.check_mode("sat")

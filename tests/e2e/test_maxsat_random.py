@@ -4,7 +4,6 @@ larger ones against cbc on the 0-1 program, in both input notations, and
 with the chunked strategies and disjoint-core policies selectable through
 tessar-flags."""
 
-import os
 import random
 import shutil
 import unittest

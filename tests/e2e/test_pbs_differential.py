@@ -3,12 +3,12 @@ enumerated by exhaustive search inside the test, larger ones compared with
 clasp as a black-box reference. Every printed model is checked against
 every constraint."""
 
-import os
 import random
 import shutil
 import subprocess
 import unittest
 
+import pb_support as pb
 import tessar_test as tt
 
 PBS = ["-mode=pbs"]
@@ -37,7 +37,7 @@ def unsatisfiable_lines(lines):
 
 class Differential(tt.TessarTestCase):
     def check_run(self, num_vars, constraints, satisfiable, flags=(), context=""):
-        text = tt.opb_text(num_vars, constraints)
+        text = pb.opb_text(num_vars, constraints)
         result = tt.run(PBS + list(flags), text)
         if not satisfiable:
             self.assertStatus(result, 20)
@@ -48,7 +48,7 @@ class Differential(tt.TessarTestCase):
         self.assertEqual(status_line, "s SATISFIABLE")
         for m in models:
             self.assertEqual(sorted(m), list(range(1, num_vars + 1)), context)
-            self.assertTrue(tt.pb_satisfies(constraints, m), (context, text, result))
+            self.assertTrue(pb.pb_satisfies(constraints, m), (context, text, result))
         return models
 
     def test_small_problems_against_exhaustive_search(self):
@@ -57,9 +57,9 @@ class Differential(tt.TessarTestCase):
             rng = random.Random(1000 + seed)
             num_vars = rng.randint(3, 20)
             num_constraints = rng.randint(max(1, num_vars // 2), num_vars + 4)
-            constraints = tt.random_pb(rng, num_vars, num_constraints, tightness=rng.choice([0.4, 0.5, 0.6]))
+            constraints = pb.random_pb(rng, num_vars, num_constraints, tightness=rng.choice([0.4, 0.5, 0.6]))
             num_vars = highest_variable(constraints)
-            satisfiable = bool(tt.pb_models(num_vars, constraints, limit=1))
+            satisfiable = bool(pb.pb_models(num_vars, constraints, limit=1))
             counts[satisfiable] += 1
             with self.subTest(seed=seed):
                 models = self.check_run(num_vars, constraints, satisfiable, context="seed %d" % seed)
@@ -72,9 +72,9 @@ class Differential(tt.TessarTestCase):
         for seed in range(60):
             rng = random.Random(5000 + seed)
             num_vars = rng.randint(2, 9)
-            constraints = tt.random_pb(rng, num_vars, rng.randint(1, 5), tightness=0.6)
+            constraints = pb.random_pb(rng, num_vars, rng.randint(1, 5), tightness=0.6)
             num_vars = highest_variable(constraints)
-            expected = sorted(tt.pb_models(num_vars, constraints))
+            expected = sorted(pb.pb_models(num_vars, constraints))
             with self.subTest(seed=seed):
                 models = self.check_run(num_vars, constraints, bool(expected), ["-n=0", "-no-elim"],
                                         context="seed %d" % seed)
@@ -94,14 +94,14 @@ class Differential(tt.TessarTestCase):
             rng = random.Random(9000 + seed)
             num_vars = rng.randint(30, 120)
             num_constraints = rng.randint(num_vars // 2, 2 * num_vars)
-            constraints = tt.random_pb(rng, num_vars, num_constraints, max_terms=rng.choice([5, 8, 12]),
+            constraints = pb.random_pb(rng, num_vars, num_constraints, max_terms=rng.choice([5, 8, 12]),
                                        max_coefficient=rng.choice([1, 3, 20, 1000]), equality_rate=0.05,
                                        tightness=rng.choice([0.35, 0.45, 0.55]))
             num_vars = highest_variable(constraints)
             # clasp 3.3 answers some equalities with non-unit coefficients
             # wrongly (it finds "+2 x1 = 1" satisfiable); it gets each one as
             # two at-least constraints.
-            path = tt.write_temp(self, "random-%d.opb" % seed, tt.opb_text(num_vars, split_equalities(constraints)))
+            path = tt.write_temp(self, "random-%d.opb" % seed, pb.opb_text(num_vars, split_equalities(constraints)))
             reference = subprocess.run([CLASP, "-q", path], stdout=subprocess.PIPE, timeout=300)
             status = [l for l in reference.stdout.decode().splitlines() if l.startswith("s ")]
             self.assertIn(status, (["s SATISFIABLE"], ["s UNSATISFIABLE"]))

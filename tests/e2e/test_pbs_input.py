@@ -7,6 +7,7 @@ import os
 import random
 import unittest
 
+import pb_support as pb
 import tessar_test as tt
 
 PBS = ["-mode=pbs"]
@@ -107,11 +108,11 @@ class AcceptedInput(tt.TessarTestCase):
                     self.assertIn(result.lines, (["s UNSATISFIABLE"], ["UNSATISFIABLE"]))
 
     def check_model(self, text, result):
-        constraints = tt.parse_opb(text)
+        constraints = pb.parse_opb(text)
         status_line, models = tt.model_blocks(self, result.lines)
         self.assertEqual(status_line, "s SATISFIABLE")
         self.assertEqual(len(models), 1)
-        self.assertTrue(tt.pb_satisfies(constraints, models[0]), result)
+        self.assertTrue(pb.pb_satisfies(constraints, models[0]), result)
 
     def test_gzip_file_and_standard_input_read_the_same(self):
         text = read("comments-and-blank-lines.opb")

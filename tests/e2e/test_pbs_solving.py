@@ -2,10 +2,10 @@
 model enumeration with -n. Every printed model is checked against every
 constraint."""
 
-import itertools
 import os
 import unittest
 
+import pb_support as pb
 import tessar_test as tt
 
 PBS = ["-mode=pbs"]
@@ -37,7 +37,7 @@ def pigeonhole(pigeons, holes):
 
 class Solving(tt.TessarTestCase):
     def solve(self, num_vars, constraints, *flags):
-        return tt.run(PBS + list(flags), tt.opb_text(num_vars, constraints))
+        return tt.run(PBS + list(flags), pb.opb_text(num_vars, constraints))
 
     def models_of(self, result, num_vars, constraints):
         status_line, models = tt.model_blocks(self, result.lines)
@@ -45,14 +45,14 @@ class Solving(tt.TessarTestCase):
         keys = []
         for m in models:
             self.assertEqual(sorted(m), list(range(1, num_vars + 1)))
-            self.assertTrue(tt.pb_satisfies(constraints, m), result)
+            self.assertTrue(pb.pb_satisfies(constraints, m), result)
             keys.append(tt.model_key(m, num_vars))
         self.assertEqual(len(set(keys)), len(keys), "a model was printed twice")
         return keys
 
     def test_example_file(self):
         with open(EXAMPLE) as f:
-            constraints = tt.parse_opb(f.read())
+            constraints = pb.parse_opb(f.read())
         result = tt.run(PBS + [EXAMPLE])
         self.assertStatus(result, 10)
         self.assertEqual(len(self.models_of(result, 4, constraints)), 1)
@@ -74,7 +74,7 @@ class Solving(tt.TessarTestCase):
         ]
         for name, (num_vars, constraints), satisfiable in cases:
             with self.subTest(name):
-                self.assertEqual(bool(tt.pb_models(num_vars, constraints, limit=1)), satisfiable)
+                self.assertEqual(bool(pb.pb_models(num_vars, constraints, limit=1)), satisfiable)
                 result = self.solve(num_vars, constraints)
                 if satisfiable:
                     self.assertStatus(result, 10)
@@ -92,7 +92,7 @@ class Solving(tt.TessarTestCase):
         ]
         for name, (num_vars, constraints) in cases:
             with self.subTest(name):
-                expected = sorted(tt.pb_models(num_vars, constraints))
+                expected = sorted(pb.pb_models(num_vars, constraints))
                 result = self.solve(num_vars, constraints, "-n=0", "-no-elim")
                 self.assertStatus(result, 10)
                 self.assertEqual(sorted(self.models_of(result, num_vars, constraints)), expected)

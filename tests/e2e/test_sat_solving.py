@@ -2,7 +2,6 @@
 enumeration against brute force, enumeration with elimination, and the
 interrupt path."""
 
-import os
 import random
 import signal
 import subprocess
