@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/TerminationSignals.h"
+
 namespace cdcl {
 
 namespace {
@@ -65,15 +67,8 @@ void runPartsWith(int parts, void (*body)(void*, int), void* job) {
     for (int i = 0; i < parts; i++) body(job, i);  // no room to track threads: all here
     return;
   }
-  // The termination signals wait until every part is done: their handler
-  // ends the process, and it must not do so between a thread's return and
-  // its join (a thread that ended unwaited for). The parts are short.
-  sigset_t termination;
-  sigset_t previous;
-  sigemptyset(&termination);
-  sigaddset(&termination, SIGINT);
-  sigaddset(&termination, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &termination, &previous);
+  // The termination signals wait until every part is done; the parts are short.
+  TerminationSignalsDeferred deferred;
   for (int i = 1; i < parts; i++) {
     PartThread& part = others[size_t(i - 1)];
     part = PartThread{body, job, i, pthread_t(), false};
@@ -84,7 +79,6 @@ void runPartsWith(int parts, void (*body)(void*, int), void* job) {
     if (!part.started) body(job, part.part);
   for (PartThread& part : others)
     if (part.started) pthread_join(part.thread, nullptr);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void refusePartThreadsForTesting(bool refuse) { threadsRefused.store(refuse, std::memory_order_relaxed); }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/ArenaMemory.h"
+#include "engine/TerminationSignals.h"
 
 namespace tessar {
 
@@ -72,10 +73,8 @@ ReadAhead::~ReadAhead() {
   for (NumberToken* list : tokens) cdcl::releaseArenaMemory(list, tokenBytes());
 }
 
-// Waits for the threads, which finish the block they work on first. The
-// termination signals wait meanwhile: their handler ends the process, and
-// it must not do so between a thread's return and its join (a thread that
-// ended unwaited for). The wait is one block at most.
+// Waits for the threads, which finish the block they work on first; the
+// termination signals wait meanwhile (one block at most).
 void ReadAhead::stop() {
   {
     std::lock_guard<std::mutex> guard(lock);
@@ -85,16 +84,10 @@ void ReadAhead::stop() {
   blockRead.notify_all();
   blockFound.notify_all();
   if (!readingRunning && !findingRunning) return;
-  sigset_t termination;
-  sigset_t previous;
-  sigemptyset(&termination);
-  sigaddset(&termination, SIGINT);
-  sigaddset(&termination, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &termination, &previous);
+  cdcl::TerminationSignalsDeferred deferred;
   if (readingRunning) pthread_join(readingThread, nullptr);
   if (findingRunning) pthread_join(findingThread, nullptr);
   readingRunning = findingRunning = false;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // A thread that is done stays until it is told to stop, and ends only to
