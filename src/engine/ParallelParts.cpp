@@ -2,13 +2,12 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 
 #include <atomic>
 #include <new>
 #include <vector>
 
-#include "engine/TerminationSignals.h"
+#include "engine/HelperThreads.h"
 
 namespace cdcl {
 
@@ -30,17 +29,9 @@ void* runPart(void* argument) {
   return nullptr;
 }
 
-// The thread starts with every signal blocked, so that the handlers run on
-// the main thread as they always did.
 bool startPartThread(PartThread& part) {
   if (threadsRefused.load(std::memory_order_relaxed)) return false;
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const bool started = pthread_create(&part.thread, nullptr, runPart, &part) == 0;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return started;
+  return startHelperThread(part.thread, runPart, &part);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "frontend/ReadAhead.h"
 
-#include <signal.h>
-
 #include <new>
 
 #include "engine/ArenaMemory.h"
-#include "engine/TerminationSignals.h"
+#include "engine/HelperThreads.h"
 
 namespace tessar {
 
@@ -44,16 +42,9 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
   return readAhead;
 }
 
-// The threads start with every signal blocked, so that the handlers run on
-// the main thread as they always did. Their names tell them apart in
-// profilers and process listings.
+// The threads' names tell them apart in profilers and process listings.
 bool ReadAhead::startThread(pthread_t& thread, void* (*body)(void*), const char* name) {
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  bool started = pthread_create(&thread, nullptr, body, this) == 0;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  const bool started = cdcl::startHelperThread(thread, body, this);
 #if defined(__GLIBC__)
   if (started) (void)pthread_setname_np(thread, name);
 #else
