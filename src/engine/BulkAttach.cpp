@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/ArenaMemory.h"
+#include "engine/RangeFill.h"
 #include "engine/Solver.h"
 
 namespace cdcl {
@@ -80,6 +81,7 @@ bool Solver::attachCounted(int first, int end) {
   LiteralTable binaryTable(binaryWatches.literalCount());
   uint32_t* const longCounts = longTable.begin();
   uint32_t* const binaryCounts = binaryTable.begin();
+  ClauseRef lastRef = 0;
   for (int i = first; i < end; i++) {
     if (i + tableDistance < end) {
       const Clause& ahead = arena[refs[i + tableDistance]];
@@ -87,15 +89,21 @@ bool Solver::attachCounted(int first, int end) {
       __builtin_prefetch(&counts[negate(ahead[0])], 1);
       __builtin_prefetch(&counts[negate(ahead[1])], 1);
     }
-    const Clause& c = *reinterpret_cast<const Clause*>(memory + refs[i]);
+    const ClauseRef ref = refs[i];
+    if (ref > lastRef) lastRef = ref;
+    const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
     uint32_t* const counts = c.size == 2 ? binaryCounts : longCounts;
     counts[negate(c[0])]++;
     counts[negate(c[1])]++;
   }
 
-  // The counts become the slots where the entries go.
+  // The counts become the slots where the entries go. A family whose lists
+  // are all empty is filled range by range (RangeFill), any other straight.
   WatchStore& longStore = longWatches.storeForFilling();
   WatchStore& binaryStore = binaryWatches.storeForFilling();
+  RangeFill longRanges, binaryRanges;
+  bool stageLong = longRanges.plan(longStore, longCounts, uint64_t(lastRef) + 1);
+  bool stageBinary = binaryRanges.plan(binaryStore, binaryCounts, uint64_t(lastRef) + 1);
   if (!longStore.prepareFilling(longCounts)) return false;
   if (!binaryStore.prepareFilling(binaryCounts)) {
     longStore.finishFilling(longCounts);  // nothing written: the sizes stay
@@ -103,30 +111,55 @@ bool Solver::attachCounted(int first, int end) {
   }
   uint32_t* const longSlots = longCounts;
   uint32_t* const binarySlots = binaryCounts;
-  for (int i = first; i < end; i++) {
-    if (i + tableDistance < end) {
-      const Clause& ahead = arena[refs[i + tableDistance]];
-      uint32_t* const slots = ahead.size == 2 ? binarySlots : longSlots;
-      __builtin_prefetch(&slots[negate(ahead[0])]);
-      __builtin_prefetch(&slots[negate(ahead[1])]);
+  stageLong = stageLong && longRanges.begin(longStore, longSlots);
+  stageBinary = stageBinary && binaryRanges.begin(binaryStore, binarySlots);
+
+  if (stageLong || stageBinary) {
+    // The staging writes stream: no fetching ahead.
+    for (int i = first; i < end; i++) {
+      const ClauseRef ref = refs[i];
+      const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+      const Literal l0 = c[0];
+      const Literal l1 = c[1];
+      if (c.size == 2 ? stageBinary : stageLong) {
+        RangeFill& ranges = c.size == 2 ? binaryRanges : longRanges;
+        ranges.stage(negate(l0), WatchEntry{ref, l1});
+        ranges.stage(negate(l1), WatchEntry{ref, l0});
+      } else {
+        uint32_t* const slots = c.size == 2 ? binarySlots : longSlots;
+        WatchStore& store = c.size == 2 ? binaryStore : longStore;
+        store.fill(slots[negate(l0)], WatchEntry{ref, l1});
+        store.fill(slots[negate(l1)], WatchEntry{ref, l0});
+      }
     }
-    if (i + entryDistance < end) {
-      const Clause& ahead = arena[refs[i + entryDistance]];
-      const bool binary = ahead.size == 2;
-      const uint32_t* const slots = binary ? binarySlots : longSlots;
-      const WatchStore& store = binary ? binaryStore : longStore;
-      __builtin_prefetch(store.slotAddress(slots[negate(ahead[0])]), 1);
-      __builtin_prefetch(store.slotAddress(slots[negate(ahead[1])]), 1);
+    if (stageLong) longRanges.finish(longStore, longSlots);
+    if (stageBinary) binaryRanges.finish(binaryStore, binarySlots);
+  } else {
+    for (int i = first; i < end; i++) {
+      if (i + tableDistance < end) {
+        const Clause& ahead = arena[refs[i + tableDistance]];
+        uint32_t* const slots = ahead.size == 2 ? binarySlots : longSlots;
+        __builtin_prefetch(&slots[negate(ahead[0])]);
+        __builtin_prefetch(&slots[negate(ahead[1])]);
+      }
+      if (i + entryDistance < end) {
+        const Clause& ahead = arena[refs[i + entryDistance]];
+        const bool binary = ahead.size == 2;
+        const uint32_t* const slots = binary ? binarySlots : longSlots;
+        const WatchStore& store = binary ? binaryStore : longStore;
+        __builtin_prefetch(store.slotAddress(slots[negate(ahead[0])]), 1);
+        __builtin_prefetch(store.slotAddress(slots[negate(ahead[1])]), 1);
+      }
+      const ClauseRef ref = refs[i];
+      const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+      const bool binary = c.size == 2;
+      uint32_t* const slots = binary ? binarySlots : longSlots;
+      WatchStore& store = binary ? binaryStore : longStore;
+      const Literal l0 = c[0];
+      const Literal l1 = c[1];
+      store.fill(slots[negate(l0)], WatchEntry{ref, l1});
+      store.fill(slots[negate(l1)], WatchEntry{ref, l0});
     }
-    const ClauseRef ref = refs[i];
-    const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
-    const bool binary = c.size == 2;
-    uint32_t* const slots = binary ? binarySlots : longSlots;
-    WatchStore& store = binary ? binaryStore : longStore;
-    const Literal l0 = c[0];
-    const Literal l1 = c[1];
-    store.fill(slots[negate(l0)], WatchEntry{ref, l1});
-    store.fill(slots[negate(l1)], WatchEntry{ref, l0});
   }
   longStore.finishFilling(longSlots);
   binaryStore.finishFilling(binarySlots);

@@ -143,6 +143,12 @@ void WatchStore::finishFilling(const uint32_t* nextSlots) {
     if (nextSlots[l] != 0) lists[l].count = int32_t(nextSlots[l] - uint32_t(lists[l].data - region));
 }
 
+void WatchStore::resetBlocks(Literal from, Literal to, size_t begin, size_t end) {
+  std::memset(static_cast<void*>(region + begin), 0, (end - begin) * slotBytes);
+  for (Literal l = from; l < to; l++)
+    if (lists[l].cap > 0) headerAt(blockOf(lists[l])) = BlockHeader{uint32_t(l), uint32_t(lists[l].cap)};
+}
+
 void WatchStore::discardBeforeExit() {
   discardArenaMemory(region, regionCapacity * slotBytes);
   discardArenaMemory(lists, size_t(headerCapacity) * sizeof(WatchList));

@@ -113,6 +113,13 @@ class WatchStore {
   void fill(uint32_t& slot, const WatchEntry& entry) { region[slot++] = entry; }
   const WatchEntry* slotAddress(uint32_t slot) const { return region + slot; }
   void finishFilling(const uint32_t* nextSlots);
+  // For filling that stages entries in the region before they are laid out
+  // (RangeFill), between prepareFilling and finishFilling: the region, and
+  // the slots [begin, end) written again as prepareFilling leaves an empty
+  // region, where they hold exactly the blocks of the lists of literals
+  // [from, to): each block's header, zeros elsewhere.
+  WatchEntry* regionForFilling() { return region; }
+  void resetBlocks(Literal from, Literal to, size_t begin, size_t end);
 
   // Gives the pages of the region and of the list headers back at once
   // (discardArenaMemory): every list reads as empty and holds no block.
