@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/ArenaMemory.h"
+#include "engine/ParallelParts.h"
 #include "engine/RangeFill.h"
 #include "engine/Solver.h"
 
@@ -43,6 +44,10 @@ class LiteralTable {
 // a little less far ahead the places its entries go to.
 constexpr int tableDistance = 16;
 constexpr int entryDistance = 8;
+// Staging goes over the clauses in this many parts at most, for batches of
+// at least so many clauses.
+constexpr int mostStagers = 4;
+constexpr int clausesForStagers = 1 << 17;
 
 }  // namespace
 
@@ -81,29 +86,46 @@ bool Solver::attachCounted(int first, int end) {
   LiteralTable binaryTable(binaryWatches.literalCount());
   uint32_t* const longCounts = longTable.begin();
   uint32_t* const binaryCounts = binaryTable.begin();
+  // A family whose lists are all empty is filled range by range (RangeFill),
+  // its entries staged in parts of the clauses side by side; the ranges are
+  // counted with the literals, part by part.
+  const int stagers = end - first >= clausesForStagers ? partsWorthRunning(mostStagers) : 1;
+  auto partStart = [&](int p) { return first + int(int64_t(end - first) * p / stagers); };
+  RangeFill longRanges, binaryRanges;
+  longRanges.setUp(longWatches.literalCount(), 2 * uint64_t(end - first), stagers);
+  binaryRanges.setUp(binaryWatches.literalCount(), 2 * uint64_t(end - first), stagers);
   ClauseRef lastRef = 0;
-  for (int i = first; i < end; i++) {
-    if (i + tableDistance < end) {
-      const Clause& ahead = arena[refs[i + tableDistance]];
-      uint32_t* const counts = ahead.size == 2 ? binaryCounts : longCounts;
-      __builtin_prefetch(&counts[negate(ahead[0])], 1);
-      __builtin_prefetch(&counts[negate(ahead[1])], 1);
+  for (int p = 0; p < stagers; p++) {
+    RangeFill::Counter longCounter = longRanges.counter(p);
+    RangeFill::Counter binaryCounter = binaryRanges.counter(p);
+    const int partEnd = partStart(p + 1);
+    for (int i = partStart(p); i < partEnd; i++) {
+      if (i + tableDistance < end) {
+        const Clause& ahead = arena[refs[i + tableDistance]];
+        uint32_t* const counts = ahead.size == 2 ? binaryCounts : longCounts;
+        __builtin_prefetch(&counts[negate(ahead[0])], 1);
+        __builtin_prefetch(&counts[negate(ahead[1])], 1);
+      }
+      const ClauseRef ref = refs[i];
+      if (ref > lastRef) lastRef = ref;
+      const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+      const bool binary = c.size == 2;
+      uint32_t* const counts = binary ? binaryCounts : longCounts;
+      RangeFill::Counter& counter = binary ? binaryCounter : longCounter;
+      const Literal w0 = negate(c[0]);
+      const Literal w1 = negate(c[1]);
+      counts[w0]++;
+      counts[w1]++;
+      counter.count(w0);
+      counter.count(w1);
     }
-    const ClauseRef ref = refs[i];
-    if (ref > lastRef) lastRef = ref;
-    const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
-    uint32_t* const counts = c.size == 2 ? binaryCounts : longCounts;
-    counts[negate(c[0])]++;
-    counts[negate(c[1])]++;
   }
 
-  // The counts become the slots where the entries go. A family whose lists
-  // are all empty is filled range by range (RangeFill), any other straight.
+  // The counts become the slots where the entries go.
   WatchStore& longStore = longWatches.storeForFilling();
   WatchStore& binaryStore = binaryWatches.storeForFilling();
-  RangeFill longRanges, binaryRanges;
-  bool stageLong = longRanges.plan(longStore, longCounts, uint64_t(lastRef) + 1);
-  bool stageBinary = binaryRanges.plan(binaryStore, binaryCounts, uint64_t(lastRef) + 1);
+  bool stageLong = longRanges.plan(longStore, uint64_t(lastRef) + 1);
+  bool stageBinary = binaryRanges.plan(binaryStore, uint64_t(lastRef) + 1);
   if (!longStore.prepareFilling(longCounts)) return false;
   if (!binaryStore.prepareFilling(binaryCounts)) {
     longStore.finishFilling(longCounts);  // nothing written: the sizes stay
@@ -114,24 +136,23 @@ bool Solver::attachCounted(int first, int end) {
   stageLong = stageLong && longRanges.begin(longStore, longSlots);
   stageBinary = stageBinary && binaryRanges.begin(binaryStore, binarySlots);
 
-  if (stageLong || stageBinary) {
+  if ((stageLong || longRanges.entries() == 0) && (stageBinary || binaryRanges.entries() == 0)) {
     // The staging writes stream: no fetching ahead.
-    for (int i = first; i < end; i++) {
-      const ClauseRef ref = refs[i];
-      const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
-      const Literal l0 = c[0];
-      const Literal l1 = c[1];
-      if (c.size == 2 ? stageBinary : stageLong) {
-        RangeFill& ranges = c.size == 2 ? binaryRanges : longRanges;
-        ranges.stage(negate(l0), WatchEntry{ref, l1});
-        ranges.stage(negate(l1), WatchEntry{ref, l0});
-      } else {
-        uint32_t* const slots = c.size == 2 ? binarySlots : longSlots;
-        WatchStore& store = c.size == 2 ? binaryStore : longStore;
-        store.fill(slots[negate(l0)], WatchEntry{ref, l1});
-        store.fill(slots[negate(l1)], WatchEntry{ref, l0});
+    auto stagePart = [&](int p) {
+      RangeFill::Stager longStager = longRanges.stager(p);
+      RangeFill::Stager binaryStager = binaryRanges.stager(p);
+      const int partEnd = partStart(p + 1);
+      for (int i = partStart(p); i < partEnd; i++) {
+        const ClauseRef ref = refs[i];
+        const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+        RangeFill::Stager& stager = c.size == 2 ? binaryStager : longStager;
+        const Literal l0 = c[0];
+        const Literal l1 = c[1];
+        stager.stage(negate(l0), WatchEntry{ref, l1});
+        stager.stage(negate(l1), WatchEntry{ref, l0});
       }
-    }
+    };
+    runParts(stagers, stagePart);
     if (stageLong) longRanges.finish(longStore, longSlots);
     if (stageBinary) binaryRanges.finish(binaryStore, binarySlots);
   } else {

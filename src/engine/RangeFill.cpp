@@ -9,7 +9,7 @@ namespace {
 
 // About this many entries per range: a range's copy (8 bytes an entry) and
 // its blocks then fit in one core's cache together.
-constexpr uint64_t entriesPerRange = 1u << 15;
+constexpr uint64_t entriesPerRange = 1u << 14;
 // A range with more entries (a few literals that very many clauses watch)
 // would need a copy too large to be worth it: such batches are filled
 // straight.
@@ -27,32 +27,37 @@ RangeFill::~RangeFill() {
   for (const Part& part : parts) releaseArenaMemory(part.copy, part.copyBytes);
 }
 
-bool RangeFill::plan(const WatchStore& store, const uint32_t* added, uint64_t refLimit) {
-  if (store.slotsInUse() != 0 || refLimit == 0) return false;
-  literals = store.literalCount();
-  uint64_t total = 0;
-  for (int l = 0; l < literals; l++) total += added[l];
-  if (total == 0) return false;
-
-  const uint64_t wantedRanges = total / entriesPerRange > 0 ? total / entriesPerRange : 1;
+void RangeFill::setUp(int literalCount, uint64_t entryBound, int stagerCount) {
+  literals = literalCount > 0 ? literalCount : 1;
+  stagers = stagerCount > 0 ? stagerCount : 1;
+  const uint64_t wantedRanges = entryBound / entriesPerRange > 0 ? entryBound / entriesPerRange : 1;
   rangeShift = 0;
   while ((uint64_t(literals - 1) >> rangeShift) + 1 > wantedRanges) rangeShift++;
   placeMask = uint32_t((uint64_t(1) << rangeShift) - 1);
+  rangeCount = int((uint64_t(literals - 1) >> rangeShift) + 1);
+  counts.clear();
+  counts.growTo(rangeCount * stagers, 0);
+}
+
+uint64_t RangeFill::entries() const {
+  uint64_t total = 0;
+  for (uint32_t n : counts) total += n;
+  return total;
+}
+
+bool RangeFill::plan(const WatchStore& store, uint64_t refLimit) {
+  if (store.slotsInUse() != 0 || refLimit == 0 || store.literalCount() != literals || entries() == 0) return false;
   refBits = bitsFor(refLimit - 1);
   const int guardBits = bitsFor(uint64_t(literals - 1));
   placeShift = refBits + guardBits;
   if (placeShift + rangeShift > 64) return false;
   refMask = (uint64_t(1) << refBits) - 1;
   guardMask = (uint64_t(1) << guardBits) - 1;
-
-  const int rangeCount = int((uint64_t(literals - 1) >> rangeShift) + 1);
   ranges.clear();
   ranges.growTo(rangeCount);
   for (int r = 0; r < rangeCount; r++) {
-    const int from = r << rangeShift;
-    const int to = from + (1 << rangeShift) < literals ? from + (1 << rangeShift) : literals;
     uint64_t entries = 0;
-    for (int l = from; l < to; l++) entries += added[l];
+    for (int p = 0; p < stagers; p++) entries += counts[p * rangeCount + r];
     if (entries > largestRange) return false;
     ranges[r] = Range{0, 0, uint32_t(entries)};
   }
@@ -61,11 +66,11 @@ bool RangeFill::plan(const WatchStore& store, const uint32_t* added, uint64_t re
 
 bool RangeFill::begin(WatchStore& store, const uint32_t* slots) {
   region = store.regionForFilling();
-  const int rangeCount = ranges.size();
   next.clear();
-  next.growTo(rangeCount);
+  next.growTo(rangeCount * stagers);
   // The blocks lie in literal order: a range's blocks start at the header
-  // of its first list and end where the next range's start.
+  // of its first list and end where the next range's start. Each part
+  // stages behind the parts before it.
   int previous = -1;
   for (int r = 0; r < rangeCount; r++) {
     if (ranges[r].entries == 0) continue;
@@ -74,7 +79,11 @@ bool RangeFill::begin(WatchStore& store, const uint32_t* slots) {
     ranges[r].start = slots[l] - 1;
     if (previous >= 0) ranges[previous].end = ranges[r].start;
     previous = r;
-    next[r] = ranges[r].start;
+    uint32_t point = ranges[r].start;
+    for (int p = 0; p < stagers; p++) {
+      next[p * rangeCount + r] = point;
+      point += counts[p * rangeCount + r];
+    }
   }
   ranges[previous].end = uint32_t(store.slotsInUse());
 

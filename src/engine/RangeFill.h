@@ -12,6 +12,8 @@
 // memory the size of a cache. The lists come out exactly as filling each
 // entry straight to its slot leaves them, the region's bytes included.
 //
+// Counting and staging go over the clauses in parts side by side, each part
+// with staging points of its own behind those of the parts before it.
 // A staged entry is one 64-bit word: the clause reference, the guard and the
 // literal's place in its range, each in as many bits as the batch needs.
 #pragma once
@@ -32,21 +34,67 @@ class RangeFill {
   RangeFill& operator=(const RangeFill&) = delete;
   ~RangeFill();
 
-  // Plans the ranges for the entries that `added` counts per literal
-  // (before WatchStore::prepareFilling), with clause references below
-  // `refLimit`. False where staging does not apply: a store that is not
-  // empty, no entries, a word too narrow, or a range too large to copy.
-  bool plan(const WatchStore& store, const uint32_t* added, uint64_t refLimit);
+  // The ranges for `literals` lists about to gain at most `entryBound`
+  // entries, counted and staged in `stagers` parts of the clauses (in
+  // clause order: part 0 first).
+  void setUp(int literals, uint64_t entryBound, int stagers);
+  // Counts the entries of one part by range, beside the per-literal counts.
+  class Counter {
+   public:
+    void count(Literal watched) { perRange[uint32_t(watched) >> rangeShift]++; }
+
+   private:
+    friend class RangeFill;
+    uint32_t* perRange = nullptr;
+    int rangeShift = 0;
+  };
+  Counter counter(int part) {
+    Counter counter;
+    counter.perRange = counts.begin() + part * rangeCount;
+    counter.rangeShift = rangeShift;
+    return counter;
+  }
+  uint64_t entries() const;
+  // Before WatchStore::prepareFilling, with clause references below
+  // `refLimit`: false where staging does not apply (a store that is not
+  // empty, no entries, a word too narrow, or a range too large to copy).
+  bool plan(const WatchStore& store, uint64_t refLimit);
   // After prepareFilling turned the counts into slots: the staging points.
   // False, with nothing staged yet, where the copies get no memory; the
   // entries are then filled straight.
   bool begin(WatchStore& store, const uint32_t* slots);
-  // Written for speed: one store to the range's next staging slot.
-  void stage(Literal watched, const WatchEntry& entry) {
-    const uint64_t word = uint64_t(entry.ref) | uint64_t(uint32_t(entry.guard)) << refBits |
-                          uint64_t(uint32_t(watched) & placeMask) << placeShift;
-    std::memcpy(region + next[uint32_t(watched) >> rangeShift]++, &word, sizeof(word));
+
+  // Stages the entries of one part; the parts may stage side by side.
+  class Stager {
+   public:
+    // Written for speed: one store to the range's next staging slot.
+    void stage(Literal watched, const WatchEntry& entry) {
+      const uint64_t word = uint64_t(entry.ref) | uint64_t(uint32_t(entry.guard)) << refBits |
+                            uint64_t(uint32_t(watched) & placeMask) << placeShift;
+      std::memcpy(region + next[uint32_t(watched) >> rangeShift]++, &word, sizeof(word));
+    }
+
+   private:
+    friend class RangeFill;
+    Stager() = default;
+    WatchEntry* region = nullptr;
+    uint32_t* next = nullptr;
+    int rangeShift = 0;
+    uint32_t placeMask = 0;
+    int refBits = 0;
+    int placeShift = 0;
+  };
+  Stager stager(int part) {
+    Stager stager;
+    stager.region = region;
+    stager.next = next.empty() ? nullptr : next.begin() + part * rangeCount;
+    stager.rangeShift = rangeShift;
+    stager.placeMask = placeMask;
+    stager.refBits = refBits;
+    stager.placeShift = placeShift;
+    return stager;
   }
+
   // Lays every range out, advancing the slots as WatchStore::fill does.
   void finish(WatchStore& store, uint32_t* slots);
 
@@ -66,13 +114,16 @@ class RangeFill {
 
   int literals = 0;
   int rangeShift = 0;
+  int rangeCount = 0;
+  int stagers = 1;
   uint32_t placeMask = 0;
   int refBits = 0;
   int placeShift = 0;
   uint64_t refMask = 0;
   uint64_t guardMask = 0;
+  Vector<uint32_t> counts;  // per part and range, the entries counted
   Vector<Range> ranges;
-  Vector<uint32_t> next;  // per range, the slot its next staged entry takes
+  Vector<uint32_t> next;  // per part and range, the slot its next staged entry takes
   Vector<Part> parts;
   WatchEntry* region = nullptr;
 };

@@ -1,5 +1,5 @@
-// Filling an empty region range by range leaves it exactly as filling each
-// entry straight to its slot does: the same lists in the same blocks, the
+// Filling an empty region range by range, the entries staged in parts,
+// leaves it exactly as filling each entry straight to its slot does: the same lists in the same blocks, the
 // same slots reached, and (where fresh memory arrives zeroed) the same bytes,
 // headers and spare room included. Batches of one range and of many, laid
 // out on threads and on the caller, with literals no entry touches, whole
@@ -72,14 +72,23 @@ TEST_P(EngineRangeFill, RegionEqualsFillingEachEntryStraight) {
     std::vector<uint32_t> straightSlots = countsOf(entries, c.literals);
     std::vector<uint32_t> rangedSlots = straightSlots;
 
+    // Staged in three parts of the entries, the last part first.
+    constexpr int stagers = 3;
+    auto partStart = [&](int p) { return entries.size() * size_t(p) / stagers; };
     RangeFill ranges;
-    ASSERT_TRUE(ranges.plan(ranged, rangedSlots.data(), uint64_t(entries.back().entry.ref) + 1));
+    ranges.setUp(c.literals, entries.size(), stagers);
+    for (int p = 0; p < stagers; p++) {
+      RangeFill::Counter counter = ranges.counter(p);
+      for (size_t i = partStart(p); i < partStart(p + 1); i++) counter.count(entries[i].watched);
+    }
+    ASSERT_TRUE(ranges.plan(ranged, uint64_t(entries.back().entry.ref) + 1));
     ASSERT_TRUE(straight.prepareFilling(straightSlots.data()));
     ASSERT_TRUE(ranged.prepareFilling(rangedSlots.data()));
     ASSERT_TRUE(ranges.begin(ranged, rangedSlots.data()));
-    for (const Staged& s : entries) {
-      straight.fill(straightSlots[size_t(s.watched)], s.entry);
-      ranges.stage(s.watched, s.entry);
+    for (const Staged& s : entries) straight.fill(straightSlots[size_t(s.watched)], s.entry);
+    for (int p = stagers - 1; p >= 0; p--) {
+      RangeFill::Stager stager = ranges.stager(p);
+      for (size_t i = partStart(p); i < partStart(p + 1); i++) stager.stage(entries[i].watched, entries[i].entry);
     }
     ranges.finish(ranged, rangedSlots.data());
     EXPECT_EQ(straightSlots, rangedSlots);
@@ -108,7 +117,7 @@ TEST_P(EngineRangeFill, RegionEqualsFillingEachEntryStraight) {
   }
 }
 
-// A batch of fewer than 32768 entries is one range; one of 2^18 entries or
+// A batch of fewer than 16384 entries is one range; one of 2^18 entries or
 // more is laid out in parts.
 INSTANTIATE_TEST_SUITE_P(Batches, EngineRangeFill,
                          testing::Values(FillCase{"one range", 900, 5000, 1, 0},
@@ -124,16 +133,25 @@ TEST(EngineRangeFill, PlanRefusesWhatItCannotStage) {
   WatchStore store;
   store.extendTo(10);
   std::vector<uint32_t> counts(10, 0);
-  RangeFill ranges;
-  EXPECT_FALSE(ranges.plan(store, counts.data(), 100)) << "no entries";
+  RangeFill none;
+  none.setUp(10, 100, 1);
+  EXPECT_FALSE(none.plan(store, 100)) << "no entries";
 
-  counts[4] = (1u << 21) + 1;
-  EXPECT_FALSE(ranges.plan(store, counts.data(), 100)) << "a range too large to copy";
+  RangeFill hot;
+  hot.setUp(10, 100, 1);
+  RangeFill::Counter hotCounter = hot.counter(0);
+  for (uint32_t i = 0; i <= (1u << 21); i++) hotCounter.count(4);
+  EXPECT_FALSE(hot.plan(store, 100)) << "a range too large to copy";
 
+  RangeFill two;
+  two.setUp(10, 100, 1);
+  RangeFill::Counter twoCounter = two.counter(0);
+  twoCounter.count(4);
+  twoCounter.count(4);
   counts[4] = 2;
-  ASSERT_TRUE(ranges.plan(store, counts.data(), 100));
+  ASSERT_TRUE(two.plan(store, 100));
   ASSERT_TRUE(store.prepareFilling(counts.data()));
-  EXPECT_FALSE(RangeFill().plan(store, counts.data(), 100)) << "a store that is not empty";
+  EXPECT_FALSE(two.plan(store, 100)) << "a store that is not empty";
   store.finishFilling(counts.data());
 }
 
