@@ -5,12 +5,17 @@
 #include <cstring>
 
 #include "engine/ArenaMemory.h"
+#include "engine/ParallelParts.h"
 
 namespace cdcl {
 
 namespace {
 
 constexpr size_t slotBytes = sizeof(WatchEntry);
+// An empty region is prepared for filling in at most this many parts, from
+// this many literals on.
+constexpr int mostParts = 4;
+constexpr int literalsForParts = 1 << 18;
 
 // Capacities are even and hold at least two entries, as a Vector's do.
 int64_t evenCapacity(int64_t entries) { return (entries + 1) & ~int64_t(1); }
@@ -115,6 +120,7 @@ void WatchStore::populateHeadersOf(const uint32_t* added) {
 }
 
 bool WatchStore::prepareFilling(uint32_t* added) {
+  if (used == 0 && count >= literalsForParts) return prepareEmptyInParts(added);
   populateHeadersOf(added);
   // The blocks of the lists that grow go to the end of the region (all but
   // possibly the last block, which grows in place): at most this many slots.
@@ -135,6 +141,59 @@ bool WatchStore::prepareFilling(uint32_t* added) {
     reserve(l, lists[l].count + int(added[l]));
     added[l] = uint32_t(size_t(lists[l].data - region) + size_t(lists[l].count));
   }
+  return true;
+}
+
+// An empty region (the input's first batch) gets its blocks exactly as the
+// loop above places them, one after another in literal order, but in parts:
+// each part first sizes the blocks of a run of literals, and then, knowing
+// where its run starts, writes their headers.
+bool WatchStore::prepareEmptyInParts(uint32_t* added) {
+  populateHeadersOf(added);
+  const int parts = partsWorthRunning(mostParts);
+  auto runStart = [&](int p) { return int(int64_t(count) * p / parts); };
+  size_t partSlots[mostParts] = {};
+  // Lists too long: by their entries, or by the room they would get.
+  bool tooMany[mostParts] = {};
+  bool tooLarge[mostParts] = {};
+  auto size = [&](int p) {
+    size_t slots = 0;
+    for (int l = runStart(p); l < runStart(p + 1); l++) {
+      if (added[l] == 0) continue;
+      const int64_t capacity = grownCapacity(0, added[l]);
+      if (added[l] > uint32_t(INT32_MAX)) tooMany[p] = true;
+      if (capacity > int64_t(INT32_MAX)) tooLarge[p] = true;
+      slots += 1 + size_t(capacity);
+    }
+    partSlots[p] = slots;
+  };
+  runParts(parts, size);
+  size_t growth = 0;
+  bool anyTooLarge = false;
+  for (int p = 0; p < parts; p++) {
+    if (tooMany[p]) throw OutOfMemoryException();
+    anyTooLarge |= tooLarge[p];
+    growth += partSlots[p];
+  }
+  if (growth > size_t(UINT32_MAX)) return false;
+  if (anyTooLarge) throw OutOfMemoryException();
+  ensureRoom(growth);
+  populateArenaMemory(region, growth * slotBytes);
+  auto place = [&](int p) {
+    size_t block = 0;
+    for (int q = 0; q < p; q++) block += partSlots[q];
+    for (int l = runStart(p); l < runStart(p + 1); l++) {
+      if (added[l] == 0) continue;
+      const uint32_t capacity = uint32_t(grownCapacity(0, added[l]));
+      headerAt(block) = BlockHeader{uint32_t(l), capacity};
+      lists[l].data = region + block + 1;
+      lists[l].cap = int32_t(capacity);
+      added[l] = uint32_t(block + 1);
+      block += 1 + size_t(capacity);
+    }
+  };
+  runParts(parts, place);
+  used = growth;
   return true;
 }
 

@@ -154,6 +154,7 @@ class WatchStore {
   void pointListsAtBlocks();
   void reserveHeaders(int n);
   void populateHeadersOf(const uint32_t* added);
+  bool prepareEmptyInParts(uint32_t* added);
 
   WatchList* lists = nullptr;
   int count = 0;

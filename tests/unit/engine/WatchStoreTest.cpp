@@ -4,10 +4,13 @@
 // propagation while the target lists grow, the region with them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/ArenaMemory.h"
+#include "engine/ParallelParts.h"
 #include "engine/WatchStore.h"
 
 namespace {
@@ -109,6 +112,46 @@ TEST(EngineWatchStore, HolesAreSqueezedOutOnceTheyAreWasteful) {
   store.compact();
   EXPECT_EQ(store.slotsInHoles(), 0u);
   EXPECT_LE(store.slotsInUse(), size_t(2000) * (1 + 2 * 30 + 16));
+}
+
+// Filling prepared on an empty region of many lists (done in parts) places
+// every block as reserving the lists one after another in literal order
+// does: the same capacities, places and headers, and the same slots.
+TEST(EngineWatchStore, EmptyRegionPreparedForFillingEqualsReservingEachList) {
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "threads refused: " << refuse);
+    refusePartThreadsForTesting(refuse);
+    constexpr int literals = 300007;
+    std::mt19937 rng(5);
+    std::vector<uint32_t> added(literals, 0);
+    for (uint32_t& n : added)
+      if (rng() % 3 != 0) n = rng() % 9 == 0 ? 1 + rng() % 300 : 1 + rng() % 7;
+    WatchStore prepared, reserved;
+    prepared.extendTo(literals);
+    reserved.extendTo(literals);
+    std::vector<uint32_t> slots = added;
+    ASSERT_TRUE(prepared.prepareFilling(slots.data()));
+    for (Literal l = 0; l < literals; l++)
+      if (added[size_t(l)] > 0) reserved.reserve(l, int(added[size_t(l)]));
+    ASSERT_EQ(prepared.slotsInUse(), reserved.slotsInUse());
+    const WatchEntry* const preparedBase = prepared.slotAddress(0);
+    const WatchEntry* const reservedBase = reserved.slotAddress(0);
+    for (Literal l = 0; l < literals; l++) {
+      ASSERT_EQ(prepared[l].capacity(), reserved[l].capacity()) << "list " << l;
+      if (added[size_t(l)] == 0) {
+        EXPECT_EQ(slots[size_t(l)], 0u) << "list " << l;
+        continue;
+      }
+      ASSERT_EQ(prepared[l].begin() - preparedBase, reserved[l].begin() - reservedBase) << "list " << l;
+      ASSERT_EQ(slots[size_t(l)], uint32_t(reserved[l].begin() - reservedBase)) << "list " << l;
+    }
+    if (arenaMemoryArrivesZeroed()) {
+      EXPECT_EQ(0, std::memcmp(preparedBase, reservedBase, prepared.slotsInUse() * sizeof(WatchEntry)));
+    }
+    prepared.finishFilling(slots.data());
+    EXPECT_EQ(prepared[0].size(), 0);
+    refusePartThreadsForTesting(false);
+  }
 }
 
 // The clauses (-1 x z) watch -1 and x; when 1 becomes true every watch on
