@@ -6,13 +6,16 @@ inputs of every reader (malformed_hunt.py), incremental sessions through
 the library (library_hunt.py), large inputs loaded under signals and
 inputs laid out against the reader's blocks (load_hunt.py), rare shapes
 (long, binary and unit clauses, repeats, huge weights) against cadical, cbc
-and clasp (shape_hunt.py); run them as scripts for more instances."""
+and clasp (shape_hunt.py), large batches watched alike on one core and on
+many, against cadical (attach_hunt.py); run them as scripts for more
+instances."""
 
 import unittest
 
 import shutil
 
 import asp_programs
+import attach_hunt
 import decision_hunt
 import library_hunt
 import load_hunt
@@ -53,6 +56,11 @@ class OptionHunt(tt.TessarTestCase):
         if not asp_programs.HAVE_REFERENCE:
             self.skipTest("gringo missing")
         self.check(load_hunt, {"sat": 1, "pbs": 1, "maxsat": 1, "asp": 1, "blocks": 4})
+
+    def test_large_batches_alike_on_any_cores(self):
+        runs, mismatches = attach_hunt.hunt(["mixed", "hot"], 2, seed=31, jobs=2)
+        self.assertEqual([(kind, k, flags, reason) for kind, k, flags, reason, _ in mismatches], [])
+        self.assertEqual(runs, {"mixed": 4, "hot": 4})
 
     def test_enumeration_and_signals(self):
         if not asp_programs.HAVE_REFERENCE:
