@@ -74,7 +74,7 @@ bool RangeFill::begin(WatchStore& store, const uint32_t* slots) {
   int previous = -1;
   for (int r = 0; r < rangeCount; r++) {
     if (ranges[r].entries == 0) continue;
-    int l = r << rangeShift;
+    int l = firstLiteral(r);
     while (slots[l] == 0) l++;
     ranges[r].start = slots[l] - 1;
     if (previous >= 0) ranges[previous].end = ranges[r].start;
@@ -124,9 +124,8 @@ void RangeFill::layOut(WatchStore& store, uint32_t* slots, const Part& part) con
     const Range& range = ranges[r];
     if (range.entries == 0) continue;
     std::memcpy(static_cast<void*>(part.copy), region + range.start, size_t(range.entries) * sizeof(WatchEntry));
-    const int from = r << rangeShift;
-    const int to = from + (1 << rangeShift) < literals ? from + (1 << rangeShift) : literals;
-    store.resetBlocks(from, to, range.start, range.end);
+    const int from = firstLiteral(r);
+    store.resetBlocks(from, firstLiteral(r + 1), range.start, range.end);
     uint32_t* const rangeSlots = slots + from;
     for (uint32_t k = 0; k < range.entries; k++) {
       uint64_t word;

@@ -111,6 +111,11 @@ class RangeFill {
     size_t copyBytes;
   };
   void layOut(WatchStore& store, uint32_t* slots, const Part& part) const;
+  // The first literal of range r (of the end, for r == rangeCount).
+  int firstLiteral(int r) const {
+    const int64_t first = int64_t(r) << rangeShift;
+    return first < literals ? int(first) : literals;
+  }
 
   int literals = 0;
   int rangeShift = 0;
