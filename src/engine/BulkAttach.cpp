@@ -88,46 +88,108 @@ bool Solver::attachCounted(int first, int end) {
   LiteralTable binaryTable(binaryWatches.literalCount());
   uint32_t* const longCounts = longTable.begin();
   uint32_t* const binaryCounts = binaryTable.begin();
-  // A family whose lists are all empty is filled range by range (RangeFill),
-  // its entries staged in parts of the clauses side by side; the ranges are
-  // counted with the literals, part by part.
+  WatchStore& longStore = longWatches.storeForFilling();
+  WatchStore& binaryStore = binaryWatches.storeForFilling();
+
+  // A family whose lists are all empty (the input's first batch) is filled
+  // range by range (RangeFill): the clauses are counted by range and staged
+  // in parts side by side.
   const int stagers = end - first >= clausesForStagers ? partsWorthRunning(mostStagers) : 1;
   auto partStart = [&](int p) { return first + int(int64_t(end - first) * p / stagers); };
   RangeFill longRanges, binaryRanges;
   longRanges.setUp(longWatches.literalCount(), 2 * uint64_t(end - first), stagers);
   binaryRanges.setUp(binaryWatches.literalCount(), 2 * uint64_t(end - first), stagers);
-  ClauseRef lastRef = 0;
-  for (int p = 0; p < stagers; p++) {
+  ClauseRef partLastRefs[mostStagers] = {};
+  auto countPart = [&](int p) {
     RangeFill::Counter longCounter = longRanges.counter(p);
     RangeFill::Counter binaryCounter = binaryRanges.counter(p);
+    ClauseRef lastRef = 0;
     const int partEnd = partStart(p + 1);
     for (int i = partStart(p); i < partEnd; i++) {
-      if (i + tableDistance < end) {
-        const Clause& ahead = arena[refs[i + tableDistance]];
-        uint32_t* const counts = ahead.size == 2 ? binaryCounts : longCounts;
-        __builtin_prefetch(&counts[negate(ahead[0])], 1);
-        __builtin_prefetch(&counts[negate(ahead[1])], 1);
-      }
       const ClauseRef ref = refs[i];
       if (ref > lastRef) lastRef = ref;
       const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
-      const bool binary = c.size == 2;
-      uint32_t* const counts = binary ? binaryCounts : longCounts;
-      RangeFill::Counter& counter = binary ? binaryCounter : longCounter;
-      const Literal w0 = negate(c[0]);
-      const Literal w1 = negate(c[1]);
-      counts[w0]++;
-      counts[w1]++;
-      counter.count(w0);
-      counter.count(w1);
+      RangeFill::Counter& counter = c.size == 2 ? binaryCounter : longCounter;
+      counter.count(negate(c[0]));
+      counter.count(negate(c[1]));
     }
+    partLastRefs[p] = lastRef;
+  };
+  runParts(stagers, countPart);
+  ClauseRef lastRef = 0;
+  for (int p = 0; p < stagers; p++)
+    if (partLastRefs[p] > lastRef) lastRef = partLastRefs[p];
+  const bool stageLong = longRanges.plan(longStore, uint64_t(lastRef) + 1);
+  const bool stageBinary = binaryRanges.plan(binaryStore, uint64_t(lastRef) + 1);
+  const bool staged = (stageLong || longRanges.entries() == 0) && (stageBinary || binaryRanges.entries() == 0) &&
+                      (!stageLong || longRanges.beginStaging(longStore)) &&
+                      (!stageBinary || binaryRanges.beginStaging(binaryStore));
+  if (!staged) return attachStraight(first, end, longCounts, binaryCounts);
+
+  // The staging writes stream: no fetching ahead.
+  auto stagePart = [&](int p) {
+    RangeFill::Stager longStager = longRanges.stager(p);
+    RangeFill::Stager binaryStager = binaryRanges.stager(p);
+    const int partEnd = partStart(p + 1);
+    for (int i = partStart(p); i < partEnd; i++) {
+      const ClauseRef ref = refs[i];
+      const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+      RangeFill::Stager& stager = c.size == 2 ? binaryStager : longStager;
+      const Literal l0 = c[0];
+      const Literal l1 = c[1];
+      stager.stage(negate(l0), WatchEntry{ref, l1});
+      stager.stage(negate(l1), WatchEntry{ref, l0});
+    }
+  };
+  runParts(stagers, stagePart);
+  // Every check comes before the first family's blocks are placed: from
+  // there on nothing fails.
+  size_t longSlotsNeeded = 0;
+  size_t binarySlotsNeeded = 0;
+  if (stageLong) {
+    longRanges.countLiterals(longCounts);
+    longSlotsNeeded = longStore.slotsForStagedFilling(longCounts);
+    if (longSlotsNeeded > size_t(UINT32_MAX)) return false;
+  }
+  if (stageBinary) {
+    binaryRanges.countLiterals(binaryCounts);
+    binarySlotsNeeded = binaryStore.slotsForStagedFilling(binaryCounts);
+    if (binarySlotsNeeded > size_t(UINT32_MAX)) return false;
+  }
+  if (stageLong) longStore.growForStagedFilling(longSlotsNeeded);
+  if (stageBinary) binaryStore.growForStagedFilling(binarySlotsNeeded);
+  for (bool binary : {false, true}) {
+    if (!(binary ? stageBinary : stageLong)) continue;
+    WatchStore& store = binary ? binaryStore : longStore;
+    uint32_t* const slots = binary ? binaryCounts : longCounts;
+    store.prepareStagedFilling(slots);
+    (binary ? binaryRanges : longRanges).finish(store, slots);
+    store.finishFilling(slots);
+  }
+  return true;
+}
+
+// Counting each literal's entries, then filling each entry straight to its
+// slot.
+bool Solver::attachStraight(int first, int end, uint32_t* longCounts, uint32_t* binaryCounts) {
+  const ClauseRef* const refs = clauses.begin();
+  const uint32_t* const memory = arena.memory;
+  for (int i = first; i < end; i++) {
+    if (i + tableDistance < end) {
+      const Clause& ahead = arena[refs[i + tableDistance]];
+      uint32_t* const counts = ahead.size == 2 ? binaryCounts : longCounts;
+      __builtin_prefetch(&counts[negate(ahead[0])], 1);
+      __builtin_prefetch(&counts[negate(ahead[1])], 1);
+    }
+    const Clause& c = *reinterpret_cast<const Clause*>(memory + refs[i]);
+    uint32_t* const counts = c.size == 2 ? binaryCounts : longCounts;
+    counts[negate(c[0])]++;
+    counts[negate(c[1])]++;
   }
 
   // The counts become the slots where the entries go.
   WatchStore& longStore = longWatches.storeForFilling();
   WatchStore& binaryStore = binaryWatches.storeForFilling();
-  bool stageLong = longRanges.plan(longStore, uint64_t(lastRef) + 1);
-  bool stageBinary = binaryRanges.plan(binaryStore, uint64_t(lastRef) + 1);
   if (!longStore.prepareFilling(longCounts)) return false;
   if (!binaryStore.prepareFilling(binaryCounts)) {
     longStore.finishFilling(longCounts);  // nothing written: the sizes stay
@@ -135,54 +197,30 @@ bool Solver::attachCounted(int first, int end) {
   }
   uint32_t* const longSlots = longCounts;
   uint32_t* const binarySlots = binaryCounts;
-  stageLong = stageLong && longRanges.begin(longStore, longSlots);
-  stageBinary = stageBinary && binaryRanges.begin(binaryStore, binarySlots);
-
-  if ((stageLong || longRanges.entries() == 0) && (stageBinary || binaryRanges.entries() == 0)) {
-    // The staging writes stream: no fetching ahead.
-    auto stagePart = [&](int p) {
-      RangeFill::Stager longStager = longRanges.stager(p);
-      RangeFill::Stager binaryStager = binaryRanges.stager(p);
-      const int partEnd = partStart(p + 1);
-      for (int i = partStart(p); i < partEnd; i++) {
-        const ClauseRef ref = refs[i];
-        const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
-        RangeFill::Stager& stager = c.size == 2 ? binaryStager : longStager;
-        const Literal l0 = c[0];
-        const Literal l1 = c[1];
-        stager.stage(negate(l0), WatchEntry{ref, l1});
-        stager.stage(negate(l1), WatchEntry{ref, l0});
-      }
-    };
-    runParts(stagers, stagePart);
-    if (stageLong) longRanges.finish(longStore, longSlots);
-    if (stageBinary) binaryRanges.finish(binaryStore, binarySlots);
-  } else {
-    for (int i = first; i < end; i++) {
-      if (i + tableDistance < end) {
-        const Clause& ahead = arena[refs[i + tableDistance]];
-        uint32_t* const slots = ahead.size == 2 ? binarySlots : longSlots;
-        __builtin_prefetch(&slots[negate(ahead[0])]);
-        __builtin_prefetch(&slots[negate(ahead[1])]);
-      }
-      if (i + entryDistance < end) {
-        const Clause& ahead = arena[refs[i + entryDistance]];
-        const bool binary = ahead.size == 2;
-        const uint32_t* const slots = binary ? binarySlots : longSlots;
-        const WatchStore& store = binary ? binaryStore : longStore;
-        __builtin_prefetch(store.slotAddress(slots[negate(ahead[0])]), 1);
-        __builtin_prefetch(store.slotAddress(slots[negate(ahead[1])]), 1);
-      }
-      const ClauseRef ref = refs[i];
-      const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
-      const bool binary = c.size == 2;
-      uint32_t* const slots = binary ? binarySlots : longSlots;
-      WatchStore& store = binary ? binaryStore : longStore;
-      const Literal l0 = c[0];
-      const Literal l1 = c[1];
-      store.fill(slots[negate(l0)], WatchEntry{ref, l1});
-      store.fill(slots[negate(l1)], WatchEntry{ref, l0});
+  for (int i = first; i < end; i++) {
+    if (i + tableDistance < end) {
+      const Clause& ahead = arena[refs[i + tableDistance]];
+      uint32_t* const slots = ahead.size == 2 ? binarySlots : longSlots;
+      __builtin_prefetch(&slots[negate(ahead[0])]);
+      __builtin_prefetch(&slots[negate(ahead[1])]);
     }
+    if (i + entryDistance < end) {
+      const Clause& ahead = arena[refs[i + entryDistance]];
+      const bool binary = ahead.size == 2;
+      const uint32_t* const slots = binary ? binarySlots : longSlots;
+      const WatchStore& store = binary ? binaryStore : longStore;
+      __builtin_prefetch(store.slotAddress(slots[negate(ahead[0])]), 1);
+      __builtin_prefetch(store.slotAddress(slots[negate(ahead[1])]), 1);
+    }
+    const ClauseRef ref = refs[i];
+    const Clause& c = *reinterpret_cast<const Clause*>(memory + ref);
+    const bool binary = c.size == 2;
+    uint32_t* const slots = binary ? binarySlots : longSlots;
+    WatchStore& store = binary ? binaryStore : longStore;
+    const Literal l0 = c[0];
+    const Literal l1 = c[1];
+    store.fill(slots[negate(l0)], WatchEntry{ref, l1});
+    store.fill(slots[negate(l1)], WatchEntry{ref, l0});
   }
   longStore.finishFilling(longSlots);
   binaryStore.finishFilling(binarySlots);

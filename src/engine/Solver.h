@@ -156,9 +156,12 @@ class Solver : public Clone {
 
   void addWatches(const Clause& c, ClauseRef ref);
   // BulkAttach.cpp: attachCounted takes the clauses [first, end) of a large
-  // batch; false, having watched none, where its slots would not fit.
+  // batch, range by range where it can and otherwise by attachStraight
+  // (counting into the zeroed tables given); false, having watched none,
+  // where its slots would not fit.
   void attachInBulk();
   bool attachCounted(int first, int end);
+  bool attachStraight(int first, int end, uint32_t* longCounts, uint32_t* binaryCounts);
   // Purges and trims every watch list and gives the freed pages back;
   // compaction calls it first, so that the room given back can hold the
   // compacted clauses.

@@ -12,9 +12,8 @@ namespace cdcl {
 namespace {
 
 constexpr size_t slotBytes = sizeof(WatchEntry);
-// An empty region is prepared for filling in at most this many parts, from
-// this many literals on.
-constexpr int mostParts = 4;
+// An empty region is prepared for filling in parts from this many literals
+// on.
 constexpr int literalsForParts = 1 << 18;
 
 // Capacities are even and hold at least two entries, as a Vector's do.
@@ -147,55 +146,92 @@ bool WatchStore::prepareFilling(uint32_t* added) {
 // An empty region (the input's first batch) gets its blocks exactly as the
 // loop above places them, one after another in literal order, but in parts:
 // each part first sizes the blocks of a run of literals, and then, knowing
-// where its run starts, writes their headers.
+// where its run starts, places them.
 bool WatchStore::prepareEmptyInParts(uint32_t* added) {
+  const size_t growth = sizeEmptyBlocks(added);
+  if (growth > size_t(UINT32_MAX)) return false;
+  ensureRoom(growth);
+  populateArenaMemory(region, growth * slotBytes);
+  placeEmptyBlocks(added, true);
+  return true;
+}
+
+size_t WatchStore::sizeEmptyBlocks(const uint32_t* added) {
   populateHeadersOf(added);
-  const int parts = partsWorthRunning(mostParts);
-  auto runStart = [&](int p) { return int(int64_t(count) * p / parts); };
-  size_t partSlots[mostParts] = {};
+  emptyParts = partsWorthRunning(mostFillingParts);
   // Lists too long: by their entries, or by the room they would get.
-  bool tooMany[mostParts] = {};
-  bool tooLarge[mostParts] = {};
+  bool tooMany[mostFillingParts] = {};
+  bool tooLarge[mostFillingParts] = {};
   auto size = [&](int p) {
     size_t slots = 0;
-    for (int l = runStart(p); l < runStart(p + 1); l++) {
+    for (int l = emptyPartStart(p); l < emptyPartStart(p + 1); l++) {
       if (added[l] == 0) continue;
       const int64_t capacity = grownCapacity(0, added[l]);
       if (added[l] > uint32_t(INT32_MAX)) tooMany[p] = true;
       if (capacity > int64_t(INT32_MAX)) tooLarge[p] = true;
       slots += 1 + size_t(capacity);
     }
-    partSlots[p] = slots;
+    emptyPartSlots[p] = slots;
   };
-  runParts(parts, size);
+  runParts(emptyParts, size);
   size_t growth = 0;
   bool anyTooLarge = false;
-  for (int p = 0; p < parts; p++) {
+  for (int p = 0; p < emptyParts; p++) {
     if (tooMany[p]) throw OutOfMemoryException();
     anyTooLarge |= tooLarge[p];
-    growth += partSlots[p];
+    growth += emptyPartSlots[p];
   }
-  if (growth > size_t(UINT32_MAX)) return false;
-  if (anyTooLarge) throw OutOfMemoryException();
-  ensureRoom(growth);
-  populateArenaMemory(region, growth * slotBytes);
+  // As in prepareFilling: slots beyond 32 bits are refused before a list
+  // too large for its room is.
+  if (growth <= size_t(UINT32_MAX) && anyTooLarge) throw OutOfMemoryException();
+  return growth;
+}
+
+void WatchStore::placeEmptyBlocks(uint32_t* added, bool writeHeaders) {
   auto place = [&](int p) {
     size_t block = 0;
-    for (int q = 0; q < p; q++) block += partSlots[q];
-    for (int l = runStart(p); l < runStart(p + 1); l++) {
+    for (int q = 0; q < p; q++) block += emptyPartSlots[q];
+    for (int l = emptyPartStart(p); l < emptyPartStart(p + 1); l++) {
       if (added[l] == 0) continue;
       const uint32_t capacity = uint32_t(grownCapacity(0, added[l]));
-      headerAt(block) = BlockHeader{uint32_t(l), capacity};
+      if (writeHeaders) headerAt(block) = BlockHeader{uint32_t(l), capacity};
       lists[l].data = region + block + 1;
       lists[l].cap = int32_t(capacity);
       added[l] = uint32_t(block + 1);
       block += 1 + size_t(capacity);
     }
   };
-  runParts(parts, place);
+  runParts(emptyParts, place);
+  size_t growth = 0;
+  for (int p = 0; p < emptyParts; p++) growth += emptyPartSlots[p];
   used = growth;
-  return true;
 }
+
+WatchEntry* WatchStore::stagingRoom(size_t slots) {
+  capacityBeforeStaging = regionCapacity;
+  if (regionCapacity < slots) resizeRegion(slots);
+  stagedSlots = slots;
+  populateArenaMemory(region, slots * slotBytes);
+  return region;
+}
+
+size_t WatchStore::slotsForStagedFilling(const uint32_t* added) { return sizeEmptyBlocks(added); }
+
+void WatchStore::growForStagedFilling(size_t slots) {
+  // The room prepareFilling gives the empty region: the region grows (past
+  // the staged entries) as ensureRoom would have grown it from its
+  // capacity before staging.
+  const size_t before = capacityBeforeStaging;
+  size_t wanted = before;
+  if (slots > before) {
+    wanted = before + before / 2 + 512;
+    if (wanted < slots) wanted = slots;
+  }
+  if (wanted > regionCapacity) resizeRegion(wanted);
+  if (slots > stagedSlots) populateArenaMemory(region + stagedSlots, (slots - stagedSlots) * slotBytes);
+}
+
+void WatchStore::prepareStagedFilling(uint32_t* added) { placeEmptyBlocks(added, false); }
 
 void WatchStore::finishFilling(const uint32_t* nextSlots) {
   for (int l = 0; l < count; l++)

@@ -120,6 +120,20 @@ class WatchStore {
   // [from, to): each block's header, zeros elsewhere.
   WatchEntry* regionForFilling() { return region; }
   void resetBlocks(Literal from, Literal to, size_t begin, size_t end);
+  // Filling an empty region whose entries are first staged at its start
+  // (RangeFill). stagingRoom makes room for `slots` staged entries there,
+  // present in memory. With the counts per literal then known,
+  // slotsForStagedFilling gives the slots their blocks take (throwing, as
+  // prepareFilling does, where a list would be too long; more than 32 bits
+  // of slots the caller refuses), growForStagedFilling gives the region the
+  // room prepareFilling would, and prepareStagedFilling places the blocks as
+  // prepareFilling would, turning the counts into slots, but writes no
+  // block header: the staged entries are still in their place. Placing
+  // cannot fail.
+  WatchEntry* stagingRoom(size_t slots);
+  size_t slotsForStagedFilling(const uint32_t* added);
+  void growForStagedFilling(size_t slots);
+  void prepareStagedFilling(uint32_t* added);
 
   // Gives the pages of the region and of the list headers back at once
   // (discardArenaMemory): every list reads as empty and holds no block.
@@ -155,6 +169,12 @@ class WatchStore {
   void reserveHeaders(int n);
   void populateHeadersOf(const uint32_t* added);
   bool prepareEmptyInParts(uint32_t* added);
+  // Sizing and placing the blocks of an empty region in parts, each part a
+  // run of literals.
+  static constexpr int mostFillingParts = 4;
+  size_t sizeEmptyBlocks(const uint32_t* added);
+  void placeEmptyBlocks(uint32_t* added, bool writeHeaders);
+  int emptyPartStart(int p) const { return int(int64_t(count) * p / emptyParts); }
 
   WatchList* lists = nullptr;
   int count = 0;
@@ -164,6 +184,10 @@ class WatchStore {
   size_t regionCapacity = 0;
   size_t holeSlots = 0;
   size_t firstHole = SIZE_MAX;  // the lowest slot of a hole, if any
+  int emptyParts = 1;
+  size_t emptyPartSlots[mostFillingParts] = {};
+  size_t capacityBeforeStaging = 0;
+  size_t stagedSlots = 0;
 };
 
 }  // namespace cdcl

@@ -1,9 +1,11 @@
-// Filling an empty region range by range, the entries staged in parts,
-// leaves it exactly as filling each entry straight to its slot does: the same lists in the same blocks, the
-// same slots reached, and (where fresh memory arrives zeroed) the same bytes,
-// headers and spare room included. Batches of one range and of many, laid
-// out on threads and on the caller, with literals no entry touches, whole
-// empty ranges and lists far longer than the rest.
+// Filling an empty region range by range, the entries counted and staged in
+// parts, leaves it exactly as counting and filling each entry straight to
+// its slot does: the same counts, the same lists in the same blocks, the
+// same slots reached, and (where fresh memory arrives zeroed) the same
+// bytes, headers and spare room included. Batches of one range and of many,
+// laid out on threads and on the caller, with literals no entry touches,
+// whole empty ranges, lists far longer than the rest, and blocks far wider
+// than the entries staged below them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -70,26 +72,31 @@ TEST_P(EngineRangeFill, RegionEqualsFillingEachEntryStraight) {
     straight.extendTo(c.literals);
     ranged.extendTo(c.literals);
     std::vector<uint32_t> straightSlots = countsOf(entries, c.literals);
-    std::vector<uint32_t> rangedSlots = straightSlots;
+    ASSERT_TRUE(straight.prepareFilling(straightSlots.data()));
+    for (const Staged& s : entries) straight.fill(straightSlots[size_t(s.watched)], s.entry);
 
-    // Staged in three parts of the entries, the last part first.
+    // Counted and staged in three parts of the entries, the last part first.
     constexpr int stagers = 3;
     auto partStart = [&](int p) { return entries.size() * size_t(p) / stagers; };
     RangeFill ranges;
     ranges.setUp(c.literals, entries.size(), stagers);
-    for (int p = 0; p < stagers; p++) {
+    for (int p = stagers - 1; p >= 0; p--) {
       RangeFill::Counter counter = ranges.counter(p);
       for (size_t i = partStart(p); i < partStart(p + 1); i++) counter.count(entries[i].watched);
     }
     ASSERT_TRUE(ranges.plan(ranged, uint64_t(entries.back().entry.ref) + 1));
-    ASSERT_TRUE(straight.prepareFilling(straightSlots.data()));
-    ASSERT_TRUE(ranged.prepareFilling(rangedSlots.data()));
-    ASSERT_TRUE(ranges.begin(ranged, rangedSlots.data()));
-    for (const Staged& s : entries) straight.fill(straightSlots[size_t(s.watched)], s.entry);
+    ASSERT_TRUE(ranges.beginStaging(ranged));
     for (int p = stagers - 1; p >= 0; p--) {
       RangeFill::Stager stager = ranges.stager(p);
       for (size_t i = partStart(p); i < partStart(p + 1); i++) stager.stage(entries[i].watched, entries[i].entry);
     }
+    std::vector<uint32_t> rangedSlots(size_t(c.literals), 0);
+    ranges.countLiterals(rangedSlots.data());
+    EXPECT_EQ(countsOf(entries, c.literals), rangedSlots);
+    const size_t slots = ranged.slotsForStagedFilling(rangedSlots.data());
+    ASSERT_EQ(slots, straight.slotsInUse());
+    ranged.growForStagedFilling(slots);
+    ranged.prepareStagedFilling(rangedSlots.data());
     ranges.finish(ranged, rangedSlots.data());
     EXPECT_EQ(straightSlots, rangedSlots);
     straight.finishFilling(straightSlots.data());
@@ -124,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Batches, EngineRangeFill,
                                          FillCase{"many ranges in parts", 400000, 700000, 1, 0},
                                          FillCase{"sparse literals and empty ranges", 1 << 20, 300000, 37, 0},
                                          FillCase{"three hot lists", 200000, 400000, 1, 30},
-                                         FillCase{"few ranges, one literal each", 3, 100000, 1, 0}),
+                                         FillCase{"few ranges, one literal each", 3, 100000, 1, 0},
+                                         FillCase{"blocks far wider than their entries", 600000, 300000, 1, 0}),
                          [](const testing::TestParamInfo<FillCase>& param) {
                            return "Case" + std::to_string(param.index);
                          });
@@ -132,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(Batches, EngineRangeFill,
 TEST(EngineRangeFill, PlanRefusesWhatItCannotStage) {
   WatchStore store;
   store.extendTo(10);
-  std::vector<uint32_t> counts(10, 0);
   RangeFill none;
   none.setUp(10, 100, 1);
   EXPECT_FALSE(none.plan(store, 100)) << "no entries";
@@ -140,7 +147,7 @@ TEST(EngineRangeFill, PlanRefusesWhatItCannotStage) {
   RangeFill hot;
   hot.setUp(10, 100, 1);
   RangeFill::Counter hotCounter = hot.counter(0);
-  for (uint32_t i = 0; i <= (1u << 21); i++) hotCounter.count(4);
+  for (uint32_t i = 0; i <= (1u << 20); i++) hotCounter.count(4);
   EXPECT_FALSE(hot.plan(store, 100)) << "a range too large to copy";
 
   RangeFill two;
@@ -148,8 +155,9 @@ TEST(EngineRangeFill, PlanRefusesWhatItCannotStage) {
   RangeFill::Counter twoCounter = two.counter(0);
   twoCounter.count(4);
   twoCounter.count(4);
-  counts[4] = 2;
   ASSERT_TRUE(two.plan(store, 100));
+  std::vector<uint32_t> counts(10, 0);
+  counts[4] = 2;
   ASSERT_TRUE(store.prepareFilling(counts.data()));
   EXPECT_FALSE(two.plan(store, 100)) << "a store that is not empty";
   store.finishFilling(counts.data());
