@@ -9,9 +9,10 @@ Kind "mixed": random satisfiable clauses of every length (binary, short,
 longer than 1000 literals), with repeated literals and tautologies, most
 declared variables unused in some, units only at the end in some, and a
 small random 3-SAT core near the threshold (satisfiable or not) that makes
-the search work. Kind "hot": one literal watched by about 2^21 binary
-clauses, just below or just above the point where the fill changes its
-method, with such a core around it.
+the search work. Kind "hot": one literal watched by about 2^20 or 2^21
+binary clauses, so that its range of literals holds exactly 2^20 (2^21)
+entries or one more, on either side of the largest range the staged fill
+takes, with such a core around it.
 
 As a script:
     python3 tests/e2e/attach_hunt.py [--instances N] [--seed S] [--jobs J] [--kinds mixed,hot]
@@ -71,9 +72,10 @@ def mixed_instance(rng):
 
 
 def hot_instance(rng, k):
-    # Variable 1 in 2^21 - 16383 (+1) binary clauses: its list and those of
-    # the other literals in its range then hold 2^21 entries (or one more).
-    spokes = (1 << 21) - 16383 + k % 2
+    # Variable 1 in 2^20 - 16383 (+1) binary clauses, or 2^21 - 16383 (+1):
+    # its list and those of the other literals in its range (the first
+    # 16384 variables) then hold 2^20 (2^21) entries, or one more.
+    spokes = (1 << (20 + k // 2 % 2)) - 16383 + k % 2
     num_vars = spokes + 1
     clauses = [[1, v if rng.random() < 0.5 else -v] for v in range(2, num_vars + 1)]
     clauses += core_clauses(rng, [1] + rng.sample(range(2, 20000), rng.randint(60, 100)))
