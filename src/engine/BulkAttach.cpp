@@ -4,9 +4,10 @@
 // to its final length, and a second pass writes each entry straight to its
 // list's next slot. The slots are kept in a table of four bytes per literal
 // in place of the counts, so the second pass reads that small table rather
-// than the 16-byte list headers; a family whose lists are all empty (the
-// input's first batch) is filled range by range instead (RangeFill), so
-// that its entries stream rather than each going to a random place. A small
+// than the 16-byte list headers; where the lists of both families are all
+// empty (the input's first batch), the batch is counted and filled range by
+// range instead (RangeFill), so that its entries stream rather than each
+// going to a random place. A small
 // batch is attached one clause at a time. Either way the lists come out
 // exactly as attaching each clause on arrival leaves them. Written for
 // speed.

@@ -158,7 +158,7 @@ bool WatchStore::prepareEmptyInParts(uint32_t* added) {
 
 size_t WatchStore::sizeEmptyBlocks(const uint32_t* added) {
   populateHeadersOf(added);
-  emptyParts = partsWorthRunning(mostFillingParts);
+  emptyParts = count >= literalsForParts ? partsWorthRunning(mostFillingParts) : 1;
   // Lists too long: by their entries, or by the room they would get.
   bool tooMany[mostFillingParts] = {};
   bool tooLarge[mostFillingParts] = {};
