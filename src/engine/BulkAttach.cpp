@@ -7,10 +7,9 @@
 // than the 16-byte list headers; where the lists of both families are all
 // empty (the input's first batch), the batch is counted and filled range by
 // range instead (RangeFill), so that its entries stream rather than each
-// going to a random place. A small
-// batch is attached one clause at a time. Either way the lists come out
-// exactly as attaching each clause on arrival leaves them. Written for
-// speed.
+// going to a random place. A small batch is attached one clause at a time.
+// Either way the lists come out exactly as attaching each clause on arrival
+// leaves them. Written for speed.
 #include <cstring>
 
 #include "engine/ArenaMemory.h"
