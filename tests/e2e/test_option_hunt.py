@@ -7,8 +7,9 @@ the library (library_hunt.py), large inputs loaded under signals and
 inputs laid out against the reader's blocks (load_hunt.py), rare shapes
 (long, binary and unit clauses, repeats, huge weights) against cadical, cbc
 and clasp (shape_hunt.py), large batches watched alike on one core and on
-many, against cadical (attach_hunt.py); run them as scripts for more
-instances."""
+many, against cadical (attach_hunt.py), programs grounded by gringo under
+random settings against clasp (grounded_hunt.py); run them as scripts for
+more instances."""
 
 import unittest
 
@@ -17,6 +18,7 @@ import shutil
 import asp_programs
 import attach_hunt
 import decision_hunt
+import grounded_hunt
 import library_hunt
 import load_hunt
 import malformed_hunt
@@ -66,6 +68,14 @@ class OptionHunt(tt.TessarTestCase):
         if not asp_programs.HAVE_REFERENCE:
             self.skipTest("clasp or gringo missing")
         self.check(decision_hunt, {"sat": 4, "pbs": 4, "asp": 4, "signal": 6})
+
+    def test_grounded_programs_under_random_settings(self):
+        if not asp_programs.HAVE_REFERENCE:
+            self.skipTest("clasp or gringo missing")
+        # weighted_paths is left to the script: some of its instances take
+        # minutes (cost(C) :- C = #sum {...} beside a loop).
+        kinds = sorted(set(grounded_hunt.ENCODINGS) - {"weighted_paths"})
+        self.check(grounded_hunt, {kind: 3 for kind in kinds})
 
     def test_mid_size_structured_instances(self):
         if not asp_programs.HAVE_REFERENCE or shutil.which("cadical") is None:
