@@ -9,18 +9,23 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 #if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
 #include <fpu_control.h>
 #endif
 
 #include "asp/AspSolver.h"
 #include "frontend/AbstractSolver.h"
+#include "frontend/InputBuffer.h"
 #include "frontend/SatSolver.h"
 #include "frontend/StatusLine.h"
 #include "maxsat/MaxSatSolver.h"
 #include "options/OptionTable.h"
-#include "pb/PseudoBooleanSolver.h"
 #include "options/ProcessEnd.h"
+#include "pb/PseudoBooleanSolver.h"
 #include "stats/Statistics.h"
 
 namespace tessar {
@@ -71,6 +76,18 @@ AbstractSolver* createFrontEnd(const char* mode) {
   cdcl::endProcessImmediately(1);
 }
 
+// Standard input as a stream. A pipe's buffer is widened to a block of the
+// reader's (where the system allows it), so that the writer goes on while
+// the reader works on the block it has: with the default of a few pages a
+// writer faster than the parse stalls at every block.
+gzFile openStandardInput() {
+#if defined(__linux__) && defined(F_SETPIPE_SZ)
+  struct stat status;
+  if (fstat(0, &status) == 0 && S_ISFIFO(status.st_mode)) (void)fcntl(0, F_SETPIPE_SZ, InputBuffer::blockSize);
+#endif
+  return gzdopen(0, "rb");
+}
+
 // Steps after the configuration: dispatch, input, and the front-end calls.
 [[noreturn]] void runFrontEnd(int argc, char** argv) {
   AbstractSolver* solver = createFrontEnd(cdcl::options::mode.selectedName());
@@ -79,7 +96,7 @@ AbstractSolver* createFrontEnd(const char* mode) {
 
   gzFile input = nullptr;
   if (argc == 1) {
-    input = gzdopen(0, "rb");
+    input = openStandardInput();
   } else if (argc == 2) {
     input = gzopen(argv[1], "rb");
     if (input == nullptr) {
