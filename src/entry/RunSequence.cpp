@@ -1,9 +1,9 @@
 #include "entry/RunSequence.h"
 
+#include <signal.h>
 #include <zlib.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +39,22 @@ std::atomic<AbstractSolver*> currentSolver{nullptr};
 void onTerminationSignal(int) {
   AbstractSolver* solver = currentSolver.load();
   if (solver != nullptr) solver->interrupt();
+}
+
+// Both termination signals wait while the handler runs: the handlers that
+// write "s UNKNOWN" and end the process would otherwise write it again when
+// the other signal comes before the end (a second Ctrl-C, a time limit's
+// SIGTERM just after one). Interrupted reads and writes go on, as signal()
+// leaves them.
+void handleTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 // Round x87 arithmetic to double precision so that activities and averages
@@ -132,8 +148,7 @@ gzFile openStandardInput() {
 }  // namespace
 
 void runSolver(int argc, char** argv, bool interpretFlags) {
-  std::signal(SIGINT, onTerminationSignal);
-  std::signal(SIGTERM, onTerminationSignal);
+  handleTerminationSignals();
   cdcl::setUsageText(
       "Solve ASP or SAT problems read from STDIN or provided as command-line argument.\n\n"
       "usage: %s [flags] [input-file]\n");
