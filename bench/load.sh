@@ -12,15 +12,19 @@
 # show what decompression itself takes. With -t every round also runs tessar
 # on the gzip input under lib/thread_times.py, which reads the CPU time of
 # each thread from /proc: the inflating thread (tessar-read) is shown beside
-# zlib alone, with the time its last block was done.
+# zlib alone, with the time its last block was done. With -p the same inputs
+# also come through a pipe (bench/lib/piped.sh): cat of the plain and of the
+# compressed file into tessar, cat of the plain file and zcat of the
+# compressed one into cadical (which decompresses only named files).
 #
-# Usage: bench/load.sh [-r REPEAT] [-b TESSAR_FLAGS] [-c CLAUSES] [-w] [-t]
+# Usage: bench/load.sh [-r REPEAT] [-b TESSAR_FLAGS] [-c CLAUSES] [-w] [-t] [-p]
 #   -r  runs per solver and input (default 3)
 #   -b  the tessar-flags binary (default: build/tessar-flags, built if missing)
 #   -c  random clauses in the generated file (default 8150000: 197 MB)
 #   -w  keep the run with the least wall time instead of the least CPU time
 #   -t  also the CPU time of tessar's threads on the gzip input (least of
 #       REPEAT runs, by the inflating thread's CPU time)
+#   -p  also the rows of input through a pipe
 # The generated files stay in bench/results/ for later runs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -33,13 +37,15 @@ binary=""
 clauses=8150000
 by=cpu
 threads=""
-while getopts "r:b:c:wth" option; do
+pipes=""
+while getopts "r:b:c:wtph" option; do
   case "$option" in
     r) repeat="$OPTARG" ;;
     b) binary="$OPTARG" ;;
     c) clauses="$OPTARG" ;;
     w) by=wall ;;
     t) threads=1 ;;
+    p) pipes=1 ;;
     *) usage ;;
   esac
 done
@@ -62,6 +68,14 @@ labels=("tessar plain" "cadical plain" "tessar gzip" "cadical gzip" "zcat" "zlib
 expected=(20 20 20 20 0 0)
 inputs=("$plain" "$plain" "$plain.gz" "$plain.gz" "$plain.gz" "$plain.gz")
 commands=("$binary -mode=sat" "cadical -q" "$binary -mode=sat" "cadical -q" "zcat" "$gzread_all")
+if [ -n "$pipes" ]; then
+  piped="$here/lib/piped.sh"
+  labels+=("tessar plain pipe" "cadical plain pipe" "tessar gzip pipe" "cadical zcat pipe")
+  expected+=(20 20 20 20)
+  inputs+=("$plain" "$plain" "$plain.gz" "$plain.gz")
+  commands+=("$piped cat $binary -mode=sat" "$piped cat cadical -q" "$piped cat $binary -mode=sat"
+    "$piped zcat cadical -q")
+fi
 best=()
 
 measure() {  # row

@@ -1,26 +1,31 @@
 #include "entry/RunSequence.h"
 
+#include <signal.h>
 #include <zlib.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 #if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
 #include <fpu_control.h>
 #endif
 
 #include "asp/AspSolver.h"
 #include "frontend/AbstractSolver.h"
+#include "frontend/InputBuffer.h"
 #include "frontend/SatSolver.h"
 #include "frontend/StatusLine.h"
 #include "maxsat/MaxSatSolver.h"
 #include "options/OptionTable.h"
-#include "pb/PseudoBooleanSolver.h"
 #include "options/ProcessEnd.h"
+#include "pb/PseudoBooleanSolver.h"
 #include "stats/Statistics.h"
 
 namespace tessar {
@@ -34,6 +39,22 @@ std::atomic<AbstractSolver*> currentSolver{nullptr};
 void onTerminationSignal(int) {
   AbstractSolver* solver = currentSolver.load();
   if (solver != nullptr) solver->interrupt();
+}
+
+// Both termination signals wait while the handler runs: the handlers that
+// write "s UNKNOWN" and end the process would otherwise write it again when
+// the other signal comes before the end (a second Ctrl-C, a time limit's
+// SIGTERM just after one). Interrupted reads and writes go on, as signal()
+// leaves them.
+void handleTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 // Round x87 arithmetic to double precision so that activities and averages
@@ -71,6 +92,18 @@ AbstractSolver* createFrontEnd(const char* mode) {
   cdcl::endProcessImmediately(1);
 }
 
+// Standard input as a stream. A pipe's buffer is widened to a block of the
+// reader's (where the system allows it), so that the writer goes on while
+// the reader works on the block it has: with the default of a few pages a
+// writer faster than the parse stalls at every block.
+gzFile openStandardInput() {
+#if defined(__linux__) && defined(F_SETPIPE_SZ)
+  struct stat status;
+  if (fstat(0, &status) == 0 && S_ISFIFO(status.st_mode)) (void)fcntl(0, F_SETPIPE_SZ, InputBuffer::blockSize);
+#endif
+  return gzdopen(0, "rb");
+}
+
 // Steps after the configuration: dispatch, input, and the front-end calls.
 [[noreturn]] void runFrontEnd(int argc, char** argv) {
   AbstractSolver* solver = createFrontEnd(cdcl::options::mode.selectedName());
@@ -79,7 +112,7 @@ AbstractSolver* createFrontEnd(const char* mode) {
 
   gzFile input = nullptr;
   if (argc == 1) {
-    input = gzdopen(0, "rb");
+    input = openStandardInput();
   } else if (argc == 2) {
     input = gzopen(argv[1], "rb");
     if (input == nullptr) {
@@ -115,8 +148,7 @@ AbstractSolver* createFrontEnd(const char* mode) {
 }  // namespace
 
 void runSolver(int argc, char** argv, bool interpretFlags) {
-  std::signal(SIGINT, onTerminationSignal);
-  std::signal(SIGTERM, onTerminationSignal);
+  handleTerminationSignals();
   cdcl::setUsageText(
       "Solve ASP or SAT problems read from STDIN or provided as command-line argument.\n\n"
       "usage: %s [flags] [input-file]\n");

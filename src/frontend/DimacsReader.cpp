@@ -23,7 +23,7 @@ void matchHeader(InputBuffer& in) {
 }  // namespace
 
 void SatSolver::parse(gzFile input) {
-  InputBuffer in(input);
+  InputBuffer in(input, InputBuffer::Ending::atStreamEnd);
   int64_t declaredVariables = 0;
   int64_t declaredClauses = 0;
   int64_t clauseCount = 0;

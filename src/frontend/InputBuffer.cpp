@@ -14,7 +14,7 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-InputBuffer::InputBuffer(gzFile input, int32_t bytes)
+InputBuffer::InputBuffer(gzFile input, Ending ending, int32_t bytes)
     : stream(input), blockBytes(bytes), ownBlock(static_cast<unsigned char*>(std::malloc(size_t(bytes)))) {
   if (ownBlock == nullptr) throw cdcl::OutOfMemoryException();
   buffer = ownBlock;
@@ -28,7 +28,7 @@ InputBuffer::InputBuffer(gzFile input, int32_t bytes)
     throw;
   }
   // Only a full first block can have more behind it.
-  if (filled == blockBytes) readAhead = ReadAhead::start(stream, blockBytes);
+  if (filled == blockBytes) readAhead = ReadAhead::start(stream, blockBytes, ending == Ending::atStreamEnd);
 }
 
 InputBuffer::~InputBuffer() {

@@ -22,8 +22,15 @@ class InputBuffer {
  public:
   static constexpr int blockSize = 1048576;
 
+  // How the reader ends: at the end of the stream unless an error ends the
+  // process first (clauses and constraints), or possibly before it (an
+  // answer-set program's trailing lines). Pipes are read ahead only for
+  // readers of the first kind (frontend/ReadAhead.h).
+  enum class Ending { atStreamEnd, mayStopEarly };
+
   // A null stream reads as an empty input. Tests choose smaller blocks.
-  explicit InputBuffer(gzFile stream, int32_t blockBytes = blockSize);
+  explicit InputBuffer(gzFile input, int32_t bytes = blockSize) : InputBuffer(input, Ending::mayStopEarly, bytes) {}
+  InputBuffer(gzFile input, Ending ending, int32_t bytes = blockSize);
   ~InputBuffer();
   InputBuffer(const InputBuffer&) = delete;
   InputBuffer& operator=(const InputBuffer&) = delete;

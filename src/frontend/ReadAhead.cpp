@@ -7,10 +7,12 @@
 
 namespace tessar {
 
-ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
+ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize, bool readsToTheEnd) {
   // A stream that cannot seek is a pipe or a terminal, whose reads may
-  // wait for ever.
-  if (gzoffset(stream) < 0) return nullptr;
+  // wait for ever: read ahead only for a reader that waits for the same
+  // bytes itself.
+  const bool seekable = gzoffset(stream) >= 0;
+  if (!seekable && !readsToTheEnd) return nullptr;
   ReadAhead* readAhead = new (std::nothrow) ReadAhead(stream, blockSize);
   if (readAhead == nullptr) return nullptr;
   // Taken in whole pages (as the clause arena is), so that the heap is not
@@ -28,9 +30,11 @@ ReadAhead* ReadAhead::start(gzFile stream, int32_t blockSize) {
     delete readAhead;
     return nullptr;
   }
-  // Decompression keeps the reading thread busy: a second thread finds the
-  // numbers. Where it cannot start, the reading thread finds them itself.
-  if (gzdirect(stream) == 0)
+  // Decompression keeps the reading thread busy, and so does a pipe whose
+  // writer is slower than the reader (it waits while the reading thread
+  // finds numbers): a second thread finds the numbers. Where it cannot
+  // start, the reading thread finds them itself.
+  if (gzdirect(stream) == 0 || !seekable)
     readAhead->findingRunning = readAhead->startThread(readAhead->findingThread, &runFinding, "tessar-numbers");
   if (readAhead->findingRunning) readAhead->byteRing = byteSlots;
   for (int slot = readAhead->byteRing - 1; slot >= 0; slot--) readAhead->freeSlots[readAhead->freeCount++] = slot;

@@ -12,11 +12,14 @@
 // failed: the reader meets the bytes and the error at exactly the same
 // points as it would reading the stream itself.
 //
-// Only streams whose reads never wait (seekable files) are read ahead: the
-// reader may stop before the end (an answer-set program's trailing lines),
-// and the threads must then finish their current block before the stream
-// can be closed. The threads block every signal, which stay with the main
-// thread; the process may end (_exit) at any time while they run.
+// A reader that stops before the end (an answer-set program's trailing
+// lines) waits for the threads to finish their current block before the
+// stream can be closed, and a read from a pipe or a terminal may wait for
+// ever: such streams are read ahead only for readers that read on to the
+// end of the stream (or end the process first), which would wait for the
+// same bytes themselves. Seekable files are read ahead for every reader.
+// The threads block every signal, which stay with the main thread; the
+// process may end (_exit) at any time while they run.
 #pragma once
 
 #include <pthread.h>
@@ -42,8 +45,9 @@ class ReadAhead {
 
   // Starts reading behind the block the caller read itself (the first);
   // nullptr when the stream cannot be read ahead or no thread can start,
-  // and the caller reads the stream itself.
-  static ReadAhead* start(gzFile stream, int32_t blockSize);
+  // and the caller reads the stream itself. `readsToTheEnd`: the caller
+  // reads on until the stream ends or the process does.
+  static ReadAhead* start(gzFile stream, int32_t blockSize, bool readsToTheEnd);
   // Stops the threads after their current block and waits for them.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;

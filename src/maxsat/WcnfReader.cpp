@@ -106,7 +106,7 @@ class ClassicVariables {
 }  // namespace
 
 void MaxSatSolver::parse(gzFile input) {
-  InputBuffer in(input);
+  InputBuffer in(input, InputBuffer::Ending::atStreamEnd);
   skipComments(in);
   if (in.atEnd() || in.current() == 'p')
     readClassicFormat(in);

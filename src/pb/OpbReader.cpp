@@ -20,7 +20,7 @@ void expect(InputBuffer& in, int expected) {
 }  // namespace
 
 void PseudoBooleanSolver::parse(gzFile input) {
-  InputBuffer in(input);
+  InputBuffer in(input, InputBuffer::Ending::atStreamEnd);
   WeightedConstraint constraint;
 
   for (;;) {

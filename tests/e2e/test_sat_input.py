@@ -193,9 +193,9 @@ class RefillBoundary(tt.TessarTestCase):
 
 
 class ReadingAhead(tt.TessarTestCase):
-    """Inputs of several blocks: a seekable file (named, or redirected to
-    standard input) is read ahead in a thread of its own, a pipe is not;
-    both must give the same lines, errors and statuses."""
+    """Inputs of several blocks, read ahead in threads of their own from a
+    named file, a file redirected to standard input and a pipe: every way
+    must give the same lines, errors and statuses."""
 
     def sources(self, name, data):
         """Result of each way of giving the bytes: (source, Run)."""
