@@ -2,6 +2,7 @@
 check what they print independently of the solver."""
 
 import os
+import random
 import subprocess
 import time
 import unittest
@@ -39,6 +40,20 @@ def run(args, input_text=None, input_bytes=None, name="tessar-flags", timeout=30
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     return Run(proc.returncode, proc.stdout.decode("utf-8", "replace"),
                proc.stderr.decode("utf-8", "replace"))
+
+
+def run_from_every_source(testcase, args, name, data, binary_name="tessar-flags"):
+    """Runs the executable on the bytes given as a named file, as that file
+    redirected to standard input, and through a pipe: [(source, Run)]."""
+    path = write_temp(testcase, name, data, binary_data=True)
+    results = [("file", run(args + [path], name=binary_name))]
+    with open(path, "rb") as f:
+        proc = subprocess.run([binary(binary_name)] + list(args), stdin=f, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=300)
+    results.append(("redirected", Run(proc.returncode, proc.stdout.decode("utf-8", "replace"),
+                                      proc.stderr.decode("utf-8", "replace"))))
+    results.append(("pipe", run(args, input_bytes=data, name=binary_name)))
+    return results
 
 
 def write_temp(testcase, name, text, binary_data=False):
@@ -121,6 +136,30 @@ def satisfies(clauses, values):
     return all(clause_holds(c, values) for c in clauses)
 
 
+def planted_cnf(seed, num_vars, num_clauses):
+    """Random 3-clauses that each agree with one fixed assignment: returns
+    (truth, clauses), truth[v] the planted value of variable v."""
+    rng = random.Random(seed)
+    truth = [rng.random() < 0.5 for _ in range(num_vars + 1)]
+    clauses = []
+    while len(clauses) < num_clauses:
+        clause = [v if rng.random() < 0.5 else -v for v in rng.sample(range(1, num_vars + 1), 3)]
+        if any((l > 0) == truth[abs(l)] for l in clause):
+            clauses.append(clause)
+    return truth, clauses
+
+
+def compile_preload(folder, name, source):
+    """Compiles C source into the shared library folder/name.so, to be
+    preloaded (LD_PRELOAD), and returns its path."""
+    source_path = os.path.join(folder, name + ".c")
+    with open(source_path, "w") as out:
+        out.write(source)
+    library = os.path.join(folder, name + ".so")
+    subprocess.run(["cc", "-shared", "-fPIC", "-o", library, source_path, "-ldl"], check=True)
+    return library
+
+
 def random_cnf(rng, num_vars, num_clauses, k=3):
     clauses = []
     for _ in range(num_clauses):
@@ -195,10 +234,11 @@ def signal_after_lines(proc, after_lines, delay, signal_number):
     proc.send_signal(signal_number)
     return lines
 
-def interrupt_when(argv, done, signal_number, timeout=60):
-    """Starts argv, sends it signal_number once an output line satisfies
-    done, and returns (status, every output line, standard error)."""
-    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def interrupt_when(argv, done, signal_number, timeout=60, env=None):
+    """Starts argv (with the environment env, or this one), sends it
+    signal_number once an output line satisfies done, and returns (status,
+    every output line, standard error)."""
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     try:
         lines = read_lines_until(proc, done)
         proc.send_signal(signal_number)

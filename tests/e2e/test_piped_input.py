@@ -7,7 +7,6 @@ at the symbol table. Every model is checked against the input."""
 
 import gzip
 import random
-import subprocess
 import unittest
 
 import maxsat_support as ms
@@ -17,37 +16,13 @@ import tessar_test as tt
 BLOCK = 1048576
 
 
-def planted_clauses(seed, num_vars, num_clauses):
-    """Random 3-clauses that each agree with one fixed assignment (truth)."""
-    rng = random.Random(seed)
-    truth = [rng.random() < 0.5 for _ in range(num_vars + 1)]
-    clauses = []
-    while len(clauses) < num_clauses:
-        clause = [v if rng.random() < 0.5 else -v for v in rng.sample(range(1, num_vars + 1), 3)]
-        if any((l > 0) == truth[abs(l)] for l in clause):
-            clauses.append(clause)
-    return truth, clauses
-
-
 class EveryWayOfGivingTheInput(tt.TessarTestCase):
-
-    def results(self, args, name, data, name_of_binary="tessar-flags"):
-        """(source, Run) for the file, the redirected file and the pipe."""
-        path = tt.write_temp(self, name, data, binary_data=True)
-        results = [("file", tt.run(args + [path], name=name_of_binary))]
-        with open(path, "rb") as f:
-            proc = subprocess.run([tt.binary(name_of_binary)] + args, stdin=f, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=300)
-        results.append(("redirected", tt.Run(proc.returncode, proc.stdout.decode("utf-8", "replace"),
-                                             proc.stderr.decode("utf-8", "replace"))))
-        results.append(("pipe", tt.run(args, input_bytes=data, name=name_of_binary)))
-        return results
 
     def check_every_way(self, args, name, text, check, name_of_binary="tessar-flags"):
         self.assertGreater(len(text), 2 * BLOCK)
         for packed in (False, True):
             data = gzip.compress(text, mtime=0) if packed else text
-            results = self.results(args, name + (".gz" if packed else ""), data, name_of_binary)
+            results = tt.run_from_every_source(self, args, name + (".gz" if packed else ""), data, name_of_binary)
             first = results[0][1]
             check(first)
             for source, result in results:
@@ -58,7 +33,7 @@ class EveryWayOfGivingTheInput(tt.TessarTestCase):
     def test_weighted_clauses(self):
         # Planted hard clauses, and soft units that the planted assignment
         # satisfies: the optimum is 0.
-        truth, hard = planted_clauses(11, 40000, 100000)
+        truth, hard = tt.planted_cnf(11, 40000, 100000)
         rng = random.Random(12)
         soft = [(rng.randrange(1, 9), [v if truth[v] else -v]) for v in range(1, 40001, 40)]
         lines = ["p wcnf 40000 %d 100000" % (len(hard) + len(soft))]
@@ -73,7 +48,7 @@ class EveryWayOfGivingTheInput(tt.TessarTestCase):
         self.check_every_way([], "long.wcnf", text, check, name_of_binary="tessar")
 
     def test_pseudo_boolean_constraints(self):
-        truth, clauses = planted_clauses(13, 60000, 120000)
+        _, clauses = tt.planted_cnf(13, 60000, 120000)
         constraints = [([(1 if l > 0 else -1, abs(l)) for l in c], ">=", 1 - sum(1 for l in c if l < 0))
                        for c in clauses]
         text = pb.opb_text(60000, constraints).encode()

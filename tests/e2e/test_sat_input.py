@@ -4,8 +4,6 @@ reader's 1 MiB refill boundary."""
 
 import gzip
 import os
-import random
-import subprocess
 import unittest
 
 import tessar_test as tt
@@ -197,36 +195,12 @@ class ReadingAhead(tt.TessarTestCase):
     named file, a file redirected to standard input and a pipe: every way
     must give the same lines, errors and statuses."""
 
-    def sources(self, name, data):
-        """Result of each way of giving the bytes: (source, Run)."""
-        path = tt.write_temp(self, name, data, binary_data=True)
-        results = [("file", tt.run(SAT + [path]))]
-        with open(path, "rb") as f:
-            proc = subprocess.run([tt.binary()] + SAT, stdin=f, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=300)
-        results.append(("redirected", tt.Run(proc.returncode, proc.stdout.decode("utf-8", "replace"),
-                                             proc.stderr.decode("utf-8", "replace"))))
-        results.append(("pipe", tt.run(SAT, input_bytes=data)))
-        return results
-
-    @staticmethod
-    def planted(seed, num_vars, num_clauses):
-        """Random 3-clauses that each agree with one fixed assignment."""
-        rng = random.Random(seed)
-        truth = [rng.random() < 0.5 for _ in range(num_vars + 1)]
-        clauses = []
-        while len(clauses) < num_clauses:
-            clause = [v if rng.random() < 0.5 else -v for v in rng.sample(range(1, num_vars + 1), 3)]
-            if any((l > 0) == truth[abs(l)] for l in clause):
-                clauses.append(clause)
-        return clauses
-
     def test_a_long_input_gives_one_answer_from_every_source(self):
-        clauses = self.planted(5, 90000, 270000)  # about 5.7 MB
+        _, clauses = tt.planted_cnf(5, 90000, 270000)  # about 5.7 MB
         text = tt.cnf_text(90000, clauses).encode()
         self.assertGreater(len(text), 4 * BLOCK)
         for name, data in (("long.cnf", text), ("long.cnf.gz", gzip.compress(text, mtime=0))):
-            for source, result in self.sources(name, data):
+            for source, result in tt.run_from_every_source(self, SAT, name, data):
                 with self.subTest(input=name, source=source):
                     self.assertEqual((result.status, result.stderr), (10, ""), msg=repr(result))
                     self.assertEqual(result.lines[:2], ["s SATISFIABLE", "c Model 1"])
@@ -249,7 +223,7 @@ class ReadingAhead(tt.TessarTestCase):
         packed = gzip.compress(good + tail, mtime=0)
         cases.append(("truncated.cnf.gz", packed[:len(packed) * 9 // 10], "ERROR! Could not read the input: "))
         for name, data, message in cases:
-            for source, result in self.sources(name, data):
+            for source, result in tt.run_from_every_source(self, SAT, name, data):
                 with self.subTest(input=name, source=source):
                     self.assertEqual((result.status, result.stdout), (3, ""), msg=repr(result))
                     if message.endswith("\n"):

@@ -8,7 +8,6 @@ a time limit just after it) can hit."""
 import os
 import shutil
 import signal
-import subprocess
 import tempfile
 import unittest
 
@@ -57,11 +56,7 @@ class SecondSignal(tt.TessarTestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="tessar-second-signal-")
-        source = os.path.join(cls.folder, "second_signal_write.c")
-        with open(source, "w") as out:
-            out.write(SECOND_SIGNAL_WRITE)
-        cls.library = os.path.join(cls.folder, "second_signal_write.so")
-        subprocess.run(["cc", "-shared", "-fPIC", "-o", cls.library, source, "-ldl"], check=True)
+        cls.library = tt.compile_preload(cls.folder, "second_signal_write", SECOND_SIGNAL_WRITE)
 
     @classmethod
     def tearDownClass(cls):
@@ -73,16 +68,8 @@ class SecondSignal(tt.TessarTestCase):
         environment["SECOND_SIGNAL"] = str(int(second))
         # Sanitizer runtimes want to come first; the library only wraps.
         environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-        proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment)
-        try:
-            lines = tt.read_lines_until(proc, first_line_done)
-            proc.send_signal(first)
-            rest, err = proc.communicate(timeout=60)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        return proc.returncode, lines + rest.decode().splitlines(), err.decode()
+        status, lines, err = tt.interrupt_when(argv, first_line_done, first, env=environment)
+        return status, lines, err.decode()
 
     def test_maxsat_prints_one_undecided_line(self):
         path = tt.write_temp(self, "hard.wcnf", hard_instance().classic())
