@@ -3,7 +3,9 @@ check what they print independently of the solver."""
 
 import os
 import random
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -149,9 +151,12 @@ def planted_cnf(seed, num_vars, num_clauses):
     return truth, clauses
 
 
-def compile_preload(folder, name, source):
-    """Compiles C source into the shared library folder/name.so, to be
-    preloaded (LD_PRELOAD), and returns its path."""
+def compile_preload(test_class, name, source):
+    """Compiles C source into a shared library name.so, to be preloaded
+    (LD_PRELOAD), in a folder of its own that goes when the test class is
+    done; returns the library's path."""
+    folder = tempfile.mkdtemp(prefix="tessar-%s-" % name)
+    test_class.addClassCleanup(shutil.rmtree, folder, ignore_errors=True)
     source_path = os.path.join(folder, name + ".c")
     with open(source_path, "w") as out:
         out.write(source)

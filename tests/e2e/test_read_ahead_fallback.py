@@ -61,7 +61,7 @@ class ReadAheadWithoutThreads(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="tessar-fallback-")
-        cls.library = tt.compile_preload(cls.folder, "failing_create", FAILING_CREATE)
+        cls.library = tt.compile_preload(cls, "failing_create", FAILING_CREATE)
         # About 3 MiB: the reader reads ahead from the second block on.
         text, cls.formula = random_cnf(7, 60000, 150000)
         cls.plain = os.path.join(cls.folder, "random.cnf")

@@ -8,7 +8,6 @@ a time limit just after it) can hit."""
 import os
 import shutil
 import signal
-import tempfile
 import unittest
 
 import maxsat_support as ms
@@ -55,12 +54,7 @@ def many_answer_sets(atoms):
 class SecondSignal(tt.TessarTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="tessar-second-signal-")
-        cls.library = tt.compile_preload(cls.folder, "second_signal_write", SECOND_SIGNAL_WRITE)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        cls.library = tt.compile_preload(cls, "second_signal_write", SECOND_SIGNAL_WRITE)
 
     def interrupt(self, argv, first_line_done, first, second):
         environment = dict(os.environ)
